@@ -1,0 +1,67 @@
+#include "store/DecimalText.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace store {
+
+std::string FixedDecimal(long double x, int decimals)
+{
+    if (decimals < 0)
+        decimals = 0;
+    if (!std::isfinite(x))
+        return std::isnan(x) ? "nan" : (x < 0 ? "-inf" : "inf");
+
+    // printf rounds exact ties to even. Write 30 more digits than asked and round by hand: the
+    // extra digits show a tie (or a value just above it) as 5 followed by zeros.
+    const bool negative = std::signbit(x);
+    const long double magnitude = std::fabs(x);
+    const int length = std::snprintf(nullptr, 0, "%.*Lf", decimals + 30, magnitude);
+    std::string digits(static_cast<std::size_t>(length) + 1, '\0');
+    std::snprintf(digits.data(), digits.size(), "%.*Lf", decimals + 30, magnitude);
+    digits.resize(static_cast<std::size_t>(length));
+    const std::size_t point = digits.find('.');
+    std::string intPart = digits.substr(0, point);
+    std::string fracPart = digits.substr(point + 1, static_cast<std::size_t>(decimals));
+    const bool roundUp = digits[point + 1 + static_cast<std::size_t>(decimals)] >= '5';
+
+    std::string kept = intPart + fracPart;
+    if (roundUp) {
+        int i = static_cast<int>(kept.size()) - 1;
+        for (; i >= 0; --i) {
+            if (kept[static_cast<std::size_t>(i)] == '9') {
+                kept[static_cast<std::size_t>(i)] = '0';
+            } else {
+                ++kept[static_cast<std::size_t>(i)];
+                break;
+            }
+        }
+        if (i < 0)
+            kept.insert(kept.begin(), '1');
+    }
+    std::string result = kept.substr(0, kept.size() - static_cast<std::size_t>(decimals));
+    if (decimals > 0)
+        result += "." + kept.substr(kept.size() - static_cast<std::size_t>(decimals));
+    if (negative && kept.find_first_not_of('0') != std::string::npos)
+        result.insert(result.begin(), '-');
+    return result;
+}
+
+std::string GroupThousands(std::string_view text)
+{
+    std::size_t start = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
+    std::size_t end = text.find('.');
+    if (end == std::string_view::npos)
+        end = text.size();
+    std::string result(text.substr(0, start));
+    const std::size_t digits = end - start;
+    for (std::size_t i = 0; i < digits; ++i) {
+        if (i > 0 && (digits - i) % 3 == 0)
+            result += ',';
+        result += text[start + i];
+    }
+    result.append(text.substr(end));
+    return result;
+}
+
+} // namespace store
