@@ -16,9 +16,9 @@ std::string FixedDecimal(long double x, int decimals)
     // extra digits show a tie (or a value just above it) as 5 followed by zeros.
     const bool negative = std::signbit(x);
     const long double magnitude = std::fabs(x);
-    const int length = std::snprintf(nullptr, 0, "%.*Lf", decimals + 30, magnitude);
-    std::string digits(static_cast<std::size_t>(length) + 1, '\0');
-    std::snprintf(digits.data(), digits.size(), "%.*Lf", decimals + 30, magnitude);
+    const int integerDigits = magnitude < 1 ? 1 : static_cast<int>(std::log10(magnitude)) + 2;
+    std::string digits(static_cast<std::size_t>(integerDigits + decimals + 34), '\0');
+    const int length = std::snprintf(digits.data(), digits.size(), "%.*Lf", decimals + 30, magnitude);
     digits.resize(static_cast<std::size_t>(length));
     const std::size_t point = digits.find('.');
     std::string intPart = digits.substr(0, point);

@@ -1,0 +1,600 @@
+#include "store/DbfFile.h"
+
+#include "store/DecimalText.h"
+#include "store/FilePath.h"
+#include "store/StoreError.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace store {
+namespace {
+
+// Header layout (dBASE III): 0 version, 1-3 last update (year - 1900, month, day), 4-7 record
+// count, 8-9 header length, 10-11 record length, 28 table flags, 29 code page mark; then one
+// 32-byte descriptor per field (0-10 name with NUL padding, 11 type, 16 width, 17 decimals) and
+// the 0x0D terminator.
+constexpr int kHeaderSize = 32;
+constexpr int kDescriptorSize = 32;
+constexpr char kTerminator = 0x0D;
+constexpr char kEndMark = 0x1A;
+constexpr std::uint8_t kVersion = 0x03;
+constexpr std::uint8_t kCodePageKorean = 0x79;
+// Past this many dirty bytes the span is written out, so a long pass never holds much unwritten.
+constexpr std::size_t kMaxDirtySpan = 4u << 20;
+
+std::uint16_t Read16(const char* p)
+{
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8));
+}
+
+std::uint32_t Read32(const char* p)
+{
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(p[0])) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(p[1])) << 8) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(p[2])) << 16) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(p[3])) << 24);
+}
+
+void Write16(char* p, std::uint32_t v)
+{
+    p[0] = static_cast<char>(v & 0xFF);
+    p[1] = static_cast<char>((v >> 8) & 0xFF);
+}
+
+void Write32(char* p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+void StampToday(char* header)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    header[1] = static_cast<char>(local.tm_year); // years since 1900
+    header[2] = static_cast<char>(local.tm_mon + 1);
+    header[3] = static_cast<char>(local.tm_mday);
+}
+
+std::string SystemError(int err)
+{
+    return std::strerror(err);
+}
+
+bool LockWhole(int fd, bool exclusive)
+{
+    struct flock lock {};
+    lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+bool WriteFully(int fd, const char* data, std::size_t size, off_t offset)
+{
+    while (size > 0) {
+        const ssize_t n = pwrite(fd, data, size, offset);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+// A file in `directory` that is removed again unless it is kept (renamed into place).
+class TempFile {
+public:
+    explicit TempFile(const std::string& finalPath)
+    {
+        m_path = JoinPath(DirectoryOf(finalPath), "." + FileNameOf(finalPath) + ".XXXXXX");
+        m_fd = mkstemp(m_path.data());
+    }
+    ~TempFile()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+        if (!m_kept && m_fd >= 0)
+            unlink(m_path.c_str());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    bool ok() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+    const std::string& path() const { return m_path; }
+    int release()
+    {
+        m_kept = true;
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+    bool renameTo(const std::string& target)
+    {
+        if (rename(m_path.c_str(), target.c_str()) != 0)
+            return false;
+        m_kept = true;
+        return true;
+    }
+
+private:
+    std::string m_path;
+    int m_fd = -1;
+    bool m_kept = false;
+};
+
+bool ValidName(const std::string& name)
+{
+    if (name.empty() || name.size() > 10)
+        return false;
+    for (char c : name) {
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool ValidField(const DbfField& f, std::string& fault)
+{
+    switch (f.type) {
+    case 'C':
+        if (f.width < 1 || f.width > 254) {
+            fault = "문자 필드 " + f.name + "의 길이(" + std::to_string(f.width) + ")가 올바르지 않습니다";
+            return false;
+        }
+        return true;
+    case 'N':
+    case 'F':
+        if (f.width < 1 || f.width > 20 || f.decimals < 0 || (f.decimals > 0 && f.decimals > f.width - 2)) {
+            fault = "숫자 필드 " + f.name + "의 길이(" + std::to_string(f.width) + ")나 소수 자리(" +
+                    std::to_string(f.decimals) + ")가 올바르지 않습니다";
+            return false;
+        }
+        return true;
+    case 'L':
+        if (f.width != 1) {
+            fault = "논리 필드 " + f.name + "의 길이가 1이 아닙니다";
+            return false;
+        }
+        return true;
+    case 'D':
+        if (f.width != 8) {
+            fault = "날짜 필드 " + f.name + "의 길이가 8이 아닙니다";
+            return false;
+        }
+        return true;
+    default:
+        fault = "필드 " + f.name + "의 형식 '" + std::string(1, f.type) + "'은(는) 지원하지 않습니다";
+        return false;
+    }
+}
+
+} // namespace
+
+bool FormatNumericField(double value, int width, int decimals, std::string& out)
+{
+    if (!std::isfinite(value))
+        return false;
+    std::string text = FixedDecimal(value, decimals);
+    if (static_cast<int>(text.size()) > width)
+        return false;
+    out.assign(static_cast<std::size_t>(width) - text.size(), ' ');
+    out += text;
+    return true;
+}
+
+bool ParseNumericField(std::string_view text, double& value)
+{
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && text[begin] == ' ')
+        ++begin;
+    while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\0'))
+        --end;
+    if (begin == end) {
+        value = 0;
+        return true;
+    }
+    std::string_view t = text.substr(begin, end - begin);
+    std::size_t i = 0;
+    if (t[0] == '-' || t[0] == '+')
+        i = 1;
+    bool digits = false;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (!digits)
+        return false;
+    value = std::strtod(std::string(t).c_str(), nullptr);
+    return true;
+}
+
+DbfFile::~DbfFile()
+{
+    if (m_fd >= 0) {
+        try {
+            Flush();
+        } catch (const StoreError&) {
+            // The owner closes explicitly and sees the error there; a destructor cannot report it.
+        }
+        close(m_fd);
+    }
+}
+
+std::unique_ptr<DbfFile> DbfFile::Open(const std::string& path, OpenMode mode, OpenFault& fault, std::string& error)
+{
+    fault = OpenFault::None;
+    std::unique_ptr<DbfFile> file(new DbfFile);
+    file->m_path = path;
+    file->m_mode = mode;
+    const int flags = (mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+    file->m_fd = open(path.c_str(), flags);
+    if (file->m_fd < 0) {
+        const int err = errno;
+        fault = err == ENOENT ? OpenFault::Missing : OpenFault::Damaged;
+        error = path + ": 파일을 열 수 없습니다 (" + SystemError(err) + ")";
+        return nullptr;
+    }
+    if (!LockWhole(file->m_fd, mode == OpenMode::Exclusive)) {
+        fault = OpenFault::Busy;
+        error = path + ": 다른 사용자가 사용하고 있습니다.";
+        return nullptr;
+    }
+    struct stat st {};
+    if (fstat(file->m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        fault = OpenFault::Damaged;
+        error = path + ": 일반 파일이 아닙니다";
+        return nullptr;
+    }
+    file->m_image.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    while (got < file->m_image.size()) {
+        const ssize_t n = pread(file->m_fd, file->m_image.data() + got, file->m_image.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    file->m_image.resize(got);
+    std::string fault_text;
+    if (!file->Parse(fault_text)) {
+        fault = OpenFault::Damaged;
+        error = path + ": 손상된 데이타 화일입니다 (" + fault_text + ")";
+        return nullptr;
+    }
+    return file;
+}
+
+bool DbfFile::Parse(std::string& error)
+{
+    const std::size_t size = m_image.size();
+    if (size < kHeaderSize + 1) {
+        error = "파일 길이 " + std::to_string(size) + "바이트는 헤더보다 짧습니다";
+        return false;
+    }
+    const char* h = m_image.data();
+    m_recordCount = Read32(h + 4);
+    m_headerLength = Read16(h + 8);
+    m_recordLength = Read16(h + 10);
+    if (m_headerLength < kHeaderSize + kDescriptorSize + 1 || static_cast<std::size_t>(m_headerLength) > size) {
+        error = "헤더 길이(" + std::to_string(m_headerLength) + ")가 올바르지 않습니다";
+        return false;
+    }
+
+    int offset = 1;
+    std::size_t pos = kHeaderSize;
+    bool terminated = false;
+    while (pos < static_cast<std::size_t>(m_headerLength)) {
+        if (h[pos] == kTerminator) {
+            terminated = true;
+            break;
+        }
+        if (pos + kDescriptorSize > static_cast<std::size_t>(m_headerLength)) {
+            break;
+        }
+        const char* d = h + pos;
+        const std::size_t nameLength = strnlen(d, 11);
+        DbfField field;
+        field.name = UpperAscii(std::string(d, nameLength));
+        field.type = static_cast<char>(std::toupper(static_cast<unsigned char>(d[11])));
+        field.width = static_cast<unsigned char>(d[16]);
+        field.decimals = static_cast<unsigned char>(d[17]);
+        field.offset = offset;
+        const int number = static_cast<int>(m_fields.size()) + 1;
+        if (nameLength == 11 || !ValidName(field.name)) {
+            error = std::to_string(number) + "번째 필드의 이름이 올바르지 않습니다";
+            return false;
+        }
+        if (FieldIndex(field.name) >= 0) {
+            error = "필드 " + field.name + "이(가) 두 번 정의되어 있습니다";
+            return false;
+        }
+        if (!ValidField(field, error))
+            return false;
+        offset += field.width;
+        m_fields.push_back(field);
+        pos += kDescriptorSize;
+    }
+    if (!terminated) {
+        error = "필드 정의의 끝 표시(0x0D)가 없습니다";
+        return false;
+    }
+    if (m_fields.empty()) {
+        error = "필드가 하나도 없습니다";
+        return false;
+    }
+    if (offset != m_recordLength) {
+        error = "레코드 길이(" + std::to_string(m_recordLength) + ")가 필드 길이의 합(" + std::to_string(offset) +
+                ")과 맞지 않습니다";
+        return false;
+    }
+    const std::size_t available = (size - static_cast<std::size_t>(m_headerLength)) / static_cast<std::size_t>(m_recordLength);
+    if (m_recordCount > available) {
+        error = "레코드 수(" + std::to_string(m_recordCount) + ")가 파일에 있는 레코드(" + std::to_string(available) +
+                ")보다 많습니다";
+        return false;
+    }
+    // Only the header and the counted records are kept; the end mark is written again on change.
+    m_image.resize(static_cast<std::size_t>(m_headerLength) + static_cast<std::size_t>(m_recordCount) * static_cast<std::size_t>(m_recordLength));
+    m_image.shrink_to_fit();
+    m_deletedCount = 0;
+    for (std::uint32_t r = 1; r <= m_recordCount; ++r) {
+        const char flag = Record(r)[0];
+        if (flag == '*')
+            ++m_deletedCount;
+        else if (flag != ' ') {
+            error = "레코드 " + std::to_string(r) + "의 삭제 표시가 올바르지 않습니다";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DbfFile::ValidateFields(const std::vector<DbfField>& fields, std::string& error)
+{
+    if (fields.empty() || fields.size() > 255) {
+        error = "필드 수(" + std::to_string(fields.size()) + ")가 올바르지 않습니다";
+        return false;
+    }
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (!ValidName(fields[i].name)) {
+            error = "필드 이름 \"" + fields[i].name + "\"이(가) 올바르지 않습니다";
+            return false;
+        }
+        for (std::size_t j = 0; j < i; ++j)
+            if (EqualsNoCase(fields[i].name, fields[j].name)) {
+                error = "필드 " + fields[i].name + "이(가) 두 번 정의되어 있습니다";
+                return false;
+            }
+        DbfField f = fields[i];
+        f.type = static_cast<char>(std::toupper(static_cast<unsigned char>(f.type)));
+        if (!ValidField(f, error))
+            return false;
+    }
+    return true;
+}
+
+bool DbfFile::Create(const std::string& path, std::vector<DbfField> fields, std::string& error)
+{
+    if (!ValidateFields(fields, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    const int headerLength = kHeaderSize + kDescriptorSize * static_cast<int>(fields.size()) + 1;
+    int recordLength = 1;
+    for (auto& f : fields) {
+        f.name = UpperAscii(f.name);
+        f.type = static_cast<char>(std::toupper(static_cast<unsigned char>(f.type)));
+        recordLength += f.width;
+    }
+    if (recordLength > 65535) {
+        error = path + ": 레코드 길이가 너무 깁니다";
+        return false;
+    }
+    std::string bytes(static_cast<std::size_t>(headerLength) + 1, '\0');
+    char* h = bytes.data();
+    h[0] = static_cast<char>(kVersion);
+    StampToday(h);
+    Write32(h + 4, 0);
+    Write16(h + 8, static_cast<std::uint32_t>(headerLength));
+    Write16(h + 10, static_cast<std::uint32_t>(recordLength));
+    h[29] = static_cast<char>(kCodePageKorean);
+    char* d = h + kHeaderSize;
+    for (const auto& f : fields) {
+        std::memcpy(d, f.name.data(), f.name.size());
+        d[11] = f.type;
+        d[16] = static_cast<char>(f.width);
+        d[17] = static_cast<char>(f.decimals);
+        d += kDescriptorSize;
+    }
+    bytes[static_cast<std::size_t>(headerLength) - 1] = kTerminator;
+    bytes[static_cast<std::size_t>(headerLength)] = kEndMark;
+
+    TempFile temp(path);
+    if (!temp.ok() || !WriteFully(temp.fd(), bytes.data(), bytes.size(), 0) || fsync(temp.fd()) != 0) {
+        error = path + ": 파일을 만들 수 없습니다 (" + SystemError(errno) + ")";
+        return false;
+    }
+    fchmod(temp.fd(), 0644);
+    if (!temp.renameTo(path)) {
+        error = path + ": 파일을 만들 수 없습니다 (" + SystemError(errno) + ")";
+        return false;
+    }
+    return true;
+}
+
+int DbfFile::FieldIndex(std::string_view name) const
+{
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        const std::string& n = m_fields[i].name;
+        if (n.size() == name.size() &&
+            std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
+                return a == std::toupper(static_cast<unsigned char>(b));
+            }))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void DbfFile::MarkDirty(std::uint32_t recno)
+{
+    if (m_dirtyFirst != 0) {
+        const std::uint32_t first = std::min(m_dirtyFirst, recno);
+        const std::uint32_t last = std::max(m_dirtyLast, recno);
+        if (static_cast<std::size_t>(last - first + 1) * static_cast<std::size_t>(m_recordLength) > kMaxDirtySpan)
+            Flush();
+    }
+    if (m_dirtyFirst == 0) {
+        m_dirtyFirst = m_dirtyLast = recno;
+    } else {
+        m_dirtyFirst = std::min(m_dirtyFirst, recno);
+        m_dirtyLast = std::max(m_dirtyLast, recno);
+    }
+    m_headerDirty = true;
+    m_modified = true;
+}
+
+void DbfFile::WriteRecord(std::uint32_t recno, const char* data)
+{
+    if (m_mode == OpenMode::ReadOnly)
+        throw StoreError(m_path + ": 읽기 전용으로 연 파일에는 쓸 수 없습니다");
+    char* target = const_cast<char*>(Record(recno));
+    const bool wasDeleted = target[0] == '*';
+    const bool isDeleted = data[0] == '*';
+    std::memcpy(target, data, static_cast<std::size_t>(m_recordLength));
+    if (wasDeleted != isDeleted)
+        m_deletedCount = isDeleted ? m_deletedCount + 1 : m_deletedCount - 1;
+    MarkDirty(recno);
+}
+
+std::uint32_t DbfFile::AppendRecord(const char* data)
+{
+    if (m_mode == OpenMode::ReadOnly)
+        throw StoreError(m_path + ": 읽기 전용으로 연 파일에는 쓸 수 없습니다");
+    if (m_recordCount == 0xFFFFFFFFu)
+        throw StoreError(m_path + ": 레코드를 더 추가할 수 없습니다");
+    m_image.insert(m_image.end(), data, data + m_recordLength);
+    ++m_recordCount;
+    if (data[0] == '*')
+        ++m_deletedCount;
+    MarkDirty(m_recordCount);
+    return m_recordCount;
+}
+
+void DbfFile::WriteAll(int fd, std::size_t from, std::size_t to) const
+{
+    if (!WriteFully(fd, m_image.data() + from, to - from, static_cast<off_t>(from)))
+        throw StoreError(m_path + ": 파일에 쓸 수 없습니다 (" + SystemError(errno) + ")");
+}
+
+void DbfFile::Flush()
+{
+    if (m_fd < 0 || m_mode == OpenMode::ReadOnly)
+        return;
+    if (m_dirtyFirst != 0) {
+        const std::size_t from = static_cast<std::size_t>(m_headerLength) +
+                                 static_cast<std::size_t>(m_dirtyFirst - 1) * static_cast<std::size_t>(m_recordLength);
+        const std::size_t to = static_cast<std::size_t>(m_headerLength) +
+                               static_cast<std::size_t>(m_dirtyLast) * static_cast<std::size_t>(m_recordLength);
+        WriteAll(m_fd, from, to);
+        m_dirtyFirst = m_dirtyLast = 0;
+    }
+    if (m_headerDirty) {
+        StampToday(m_image.data());
+        Write32(m_image.data() + 4, m_recordCount);
+        WriteAll(m_fd, 1, 8);
+        const std::size_t end = m_image.size();
+        if (!WriteFully(m_fd, &kEndMark, 1, static_cast<off_t>(end)) || ftruncate(m_fd, static_cast<off_t>(end + 1)) != 0)
+            throw StoreError(m_path + ": 파일에 쓸 수 없습니다 (" + SystemError(errno) + ")");
+        m_headerDirty = false;
+    }
+}
+
+void DbfFile::Sync()
+{
+    Flush();
+    if (m_fd >= 0 && m_mode != OpenMode::ReadOnly && m_modified && fsync(m_fd) != 0)
+        throw StoreError(m_path + ": 파일에 쓸 수 없습니다 (" + SystemError(errno) + ")");
+}
+
+void DbfFile::Pack()
+{
+    if (m_mode == OpenMode::ReadOnly)
+        throw StoreError(m_path + ": 읽기 전용으로 연 파일은 정리할 수 없습니다");
+    if (m_deletedCount == 0)
+        return;
+    Flush();
+
+    // The live records are streamed to the new file; the image in memory is compacted only once
+    // the new file is in place, so a failure leaves the table as it was.
+    const std::size_t header = static_cast<std::size_t>(m_headerLength);
+    const std::size_t length = static_cast<std::size_t>(m_recordLength);
+    const std::uint32_t live = m_recordCount - m_deletedCount;
+    std::vector<char> head(m_image.begin(), m_image.begin() + static_cast<std::ptrdiff_t>(header));
+    StampToday(head.data());
+    Write32(head.data() + 4, live);
+
+    TempFile temp(m_path);
+    bool ok = temp.ok() && WriteFully(temp.fd(), head.data(), head.size(), 0);
+    std::vector<char> chunk;
+    chunk.reserve(1u << 20);
+    off_t offset = static_cast<off_t>(header);
+    for (std::uint32_t r = 1; ok && r <= m_recordCount; ++r) {
+        const char* rec = Record(r);
+        if (rec[0] != '*')
+            chunk.insert(chunk.end(), rec, rec + length);
+        if (chunk.size() + length > chunk.capacity() || r == m_recordCount) {
+            ok = WriteFully(temp.fd(), chunk.data(), chunk.size(), offset);
+            offset += static_cast<off_t>(chunk.size());
+            chunk.clear();
+        }
+    }
+    struct stat st {};
+    ok = ok && WriteFully(temp.fd(), &kEndMark, 1, offset) && fsync(temp.fd()) == 0 &&
+         (fstat(m_fd, &st) != 0 || fchmod(temp.fd(), st.st_mode & 07777) == 0) &&
+         LockWhole(temp.fd(), m_mode == OpenMode::Exclusive);
+    if (!ok || !temp.renameTo(m_path))
+        throw StoreError(m_path + ": 삭제된 레코드를 정리할 수 없습니다 (" + SystemError(errno) + ")");
+    close(m_fd);
+    m_fd = temp.release();
+
+    std::memcpy(m_image.data(), head.data(), header);
+    std::size_t to = header;
+    for (std::uint32_t r = 1; r <= m_recordCount; ++r) {
+        const std::size_t from = header + static_cast<std::size_t>(r - 1) * length;
+        if (m_image[from] == '*')
+            continue;
+        if (from != to)
+            std::memmove(m_image.data() + to, m_image.data() + from, length);
+        to += length;
+    }
+    m_image.resize(to);
+    m_recordCount = live;
+    m_deletedCount = 0;
+    m_modified = true;
+}
+
+} // namespace store
