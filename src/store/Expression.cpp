@@ -114,6 +114,16 @@ struct FieldRef : Node {
     char fieldType;
 };
 
+struct Negate : Node {
+    explicit Negate(NodePtr o) : Node(Type::Number), operand(std::move(o)) {}
+    void Eval(const char* record, Value& out) const override
+    {
+        operand->Eval(record, out);
+        out.number = -out.number;
+    }
+    NodePtr operand;
+};
+
 struct Concat : Node {
     Concat(NodePtr l, NodePtr r) : Node(Type::Text), left(std::move(l)), right(std::move(r)) {}
     void Eval(const char* record, Value& out) const override
@@ -464,10 +474,18 @@ private:
         return left;
     }
 
-    // <primary> = text | number | ".T." | ".F." | name "(" [<or> {"," <or>}] ")" | name | "(" <or> ")"
+    // <primary> = text | number | "-" <primary> | ".T." | ".F." | name "(" [<or> {"," <or>}] ")" | name
+    //             | "(" <or> ")"
     NodePtr ParsePrimary()
     {
         const char c = Peek();
+        if (c == '-') {
+            ++m_pos;
+            NodePtr operand = ParsePrimary();
+            if (!operand || !Expect(operand->type, Type::Number, "'-'"))
+                return nullptr;
+            return std::make_unique<Negate>(std::move(operand));
+        }
         if (c == '"' || c == '\'') {
             const std::size_t close = m_text.find(c, m_pos + 1);
             if (close == std::string_view::npos)
