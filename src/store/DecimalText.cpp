@@ -1,5 +1,6 @@
 #include "store/DecimalText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -7,10 +8,22 @@ namespace store {
 
 std::string FixedDecimal(long double x, int decimals)
 {
-    if (decimals < 0)
-        decimals = 0;
+    // Beyond 30 decimals no value this system handles has digits left to show.
+    decimals = std::clamp(decimals, 0, 30);
     if (!std::isfinite(x))
         return std::isnan(x) ? "nan" : (x < 0 ? "-inf" : "inf");
+
+    // Whole numbers (every sequence number and amount) are written directly; this is the hot path
+    // of index keys and numeric fields.
+    if (std::fabs(x) < 1e15L && x == std::trunc(x)) {
+        const long long whole = static_cast<long long>(x);
+        std::string text = std::to_string(whole < 0 ? -whole : whole);
+        if (decimals > 0)
+            text += "." + std::string(static_cast<std::size_t>(decimals), '0');
+        if (whole < 0)
+            text.insert(text.begin(), '-');
+        return text;
+    }
 
     // printf rounds exact ties to even. Write 30 more digits than asked and round by hand: the
     // extra digits show a tie (or a value just above it) as 5 followed by zeros.

@@ -32,6 +32,16 @@ std::string_view TrimLeft(std::string_view s)
     return s;
 }
 
+// A number from an expression as an integer in [low, high]; NaN gives low.
+long ClampToLong(double v, long low, long high)
+{
+    if (!(v >= static_cast<double>(low)))
+        return low;
+    if (v > static_cast<double>(high))
+        return high;
+    return static_cast<long>(v);
+}
+
 // "=" on texts under the Exact switch.
 bool TextEquals(std::string_view a, std::string_view b, bool exact)
 {
@@ -214,7 +224,7 @@ struct SubStr : Node {
         Value st;
         text->Eval(record, s);
         start->Eval(record, st);
-        long from = static_cast<long>(st.number);
+        long from = ClampToLong(st.number, -100000, 100000);
         const long size = static_cast<long>(s.text.size());
         if (from < 0)
             from = size + from + 1; // a negative start counts from the end
@@ -224,7 +234,7 @@ struct SubStr : Node {
         if (count) {
             Value c;
             count->Eval(record, c);
-            n = std::min(n, static_cast<long>(c.number));
+            n = std::min(n, ClampToLong(c.number, 0, 100000));
         }
         std::string_view piece;
         if (from <= size && n > 0)
@@ -242,7 +252,7 @@ struct SubStr : Node {
         const auto* n = dynamic_cast<const NumberLiteral*>(count.get());
         if (!field || !from || !n || from->value != 1 || n->value < 1)
             return -1;
-        length = static_cast<std::size_t>(n->value);
+        length = static_cast<std::size_t>(ClampToLong(n->value, 1, 100000));
         return field->index;
     }
     NodePtr text, start, count;
@@ -259,14 +269,13 @@ struct Str : Node {
         if (length) {
             Value l;
             length->Eval(record, l);
-            width = static_cast<int>(l.number);
+            width = static_cast<int>(ClampToLong(l.number, 1, 255));
         }
         if (decimals) {
             Value d;
             decimals->Eval(record, d);
-            places = std::max(0, static_cast<int>(d.number));
+            places = static_cast<int>(ClampToLong(d.number, 0, 15));
         }
-        width = std::clamp(width, 1, 255);
         std::string text = FixedDecimal(n.number, places);
         if (static_cast<int>(text.size()) > width)
             text.assign(static_cast<std::size_t>(width), '*'); // str() shows an overflow as stars
@@ -341,6 +350,10 @@ public:
 
     NodePtr Parse()
     {
+        if (m_text.size() > kMaxLength) {
+            m_pos = kMaxLength;
+            return Fail("식이 너무 깁니다");
+        }
         NodePtr root = ParseOr();
         if (!m_failed && Peek() != '\0')
             Fail("식의 끝에 알 수 없는 내용이 있습니다");
@@ -415,9 +428,19 @@ private:
         return left;
     }
 
+    // Nesting is bounded so that a hostile text cannot exhaust the stack.
+    struct Depth {
+        explicit Depth(int& d) : depth(++d) {}
+        ~Depth() { --depth; }
+        int& depth;
+    };
+
     // <not> = (".not." | "!") <not> | <compare>
     NodePtr ParseNot()
     {
+        Depth guard(m_depth);
+        if (m_depth > kMaxDepth)
+            return Fail("식이 너무 깊게 중첩되어 있습니다");
         SkipBlanks();
         if (Accept(".not.") || (Peek() == '!' && (m_pos + 1 >= m_text.size() || m_text[m_pos + 1] != '=') && Accept("!"))) {
             NodePtr operand = ParseNot();
@@ -478,6 +501,9 @@ private:
     //             | "(" <or> ")"
     NodePtr ParsePrimary()
     {
+        Depth guard(m_depth);
+        if (m_depth > kMaxDepth)
+            return Fail("식이 너무 깊게 중첩되어 있습니다");
         const char c = Peek();
         if (c == '-') {
             ++m_pos;
@@ -606,8 +632,12 @@ private:
         return Fail("알 수 없는 함수 " + name);
     }
 
+    static constexpr std::size_t kMaxLength = 1000;
+    static constexpr int kMaxDepth = 64;
+
     std::string_view m_text;
     const std::vector<DbfField>& m_fields;
+    int m_depth = 0;
     std::size_t m_pos = 0;
     bool m_failed = false;
     std::string m_error;

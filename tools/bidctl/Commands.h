@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The bidctl commands. Each takes the words after its name and returns the exit status:
+// 0 success, 1 a reported failure (the message on standard error), 2 a usage error.
+int CmdSample(const std::vector<std::string>& args);
+int CmdDump(const std::vector<std::string>& args);
+int CmdInfo(const std::vector<std::string>& args);
+
+// Usage text of the whole program.
+extern const char* const kUsage;
+
+// Writes "bidctl: " + text to standard error and returns 1.
+int Fail(const std::string& text);
+// Writes the usage text to standard error and returns 2.
+int UsageError(const std::string& text);

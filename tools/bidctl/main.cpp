@@ -1,0 +1,75 @@
+// bidctl: the command-line companion of the desktop program, on the same libraries.
+#include "Commands.h"
+
+#include "store/MessageSink.h"
+#include "store/StoreError.h"
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <map>
+
+const char* const kUsage =
+    "사용법: bidctl 명령 [인수...]\n"
+    "  sample DIR [--type 1|2] [--parts K] [--lines N] [--seed S]\n"
+    "                 예제 공사(BID.DBF, BID.MEM)를 DIR에 만듭니다\n"
+    "  dump DIR       BID.DBF의 모든 줄을 F_PS 순서로 한 줄에 JSON 하나씩 출력합니다\n"
+    "  info DIR       BID.MEM의 모든 변수를 NAME=값 으로 출력합니다\n";
+
+int Fail(const std::string& text)
+{
+    std::fprintf(stderr, "bidctl: %s\n", text.c_str());
+    return 1;
+}
+
+int UsageError(const std::string& text)
+{
+    if (!text.empty())
+        std::fprintf(stderr, "bidctl: %s\n", text.c_str());
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+namespace {
+
+// Messages the shared code reports go to standard error, the way the window would show them.
+class StderrSink : public store::MessageSink {
+public:
+    void Report(const store::Message& message) override
+    {
+        std::string text = message.text;
+        for (char& c : text)
+            if (c == '\r')
+                c = '\n';
+        std::fprintf(stderr, "%s\n", text.c_str());
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::map<std::string, std::function<int(const std::vector<std::string>&)>> commands = {
+        {"sample", CmdSample},
+        {"dump", CmdDump},
+        {"info", CmdInfo},
+    };
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        if (argc >= 2) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        return UsageError("");
+    }
+    const auto command = commands.find(argv[1]);
+    if (command == commands.end())
+        return UsageError(std::string("알 수 없는 명령: ") + argv[1]);
+    StderrSink sink;
+    store::SetMessageSink(&sink);
+    try {
+        return command->second(std::vector<std::string>(argv + 2, argv + argc));
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
+}
