@@ -2,7 +2,7 @@
 
 #include "statement/model/FieldFit.h"
 #include "statement/model/LineKind.h"
-#include "statement/model/NumberFunctions.h"
+#include "statement/model/WholeWon.h"
 
 #include "store/BidTable.h"
 #include "store/DecimalText.h"
@@ -43,6 +43,30 @@ struct FieldMap {
     std::array<int, kNumCount> num{};
 };
 
+// The value of a numeric field. Amount fields hold whole won as plain digits, which are read here
+// directly (at most 15 digits: exact in a double, as the engine's conversion gives them); any
+// other text (decimals, a "+", stars) goes through the engine, which also rejects what is not a
+// number.
+double ReadNumber(const store::WorkArea& area, int field)
+{
+    const std::string_view text = area.FieldBytes(field);
+    std::size_t i = text.find_first_not_of(' ');
+    if (i == std::string_view::npos)
+        return 0;
+    const bool negative = text[i] == '-';
+    if (negative)
+        ++i;
+    const std::size_t first = i;
+    std::int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value * 10 + (text[i] - '0');
+    const std::size_t digits = i - first;
+    if (digits == 0 || digits > 15 || text.find_first_not_of(' ', i) != std::string_view::npos)
+        return area.GetNumber(field);
+    const double number = static_cast<double>(value);
+    return negative ? -number : number;
+}
+
 // Four extended sums: amount (F_COST), material (F_MA), labour (F_LA), expense (F_EQ).
 struct Sums {
     long double amount = 0;
@@ -60,7 +84,7 @@ double StoredValue(long double x)
 
 long double Cut(long double x)
 {
-    return TruncateDigits(0, x);
+    return CutToWholeWon(x);
 }
 
 // One line as read, and what the run assigns to it.
@@ -129,7 +153,7 @@ Line ReadLine(const store::WorkArea& area, const FieldMap& fields)
     Line line;
     line.recno = area.RecNo();
     line.part = area.GetString(fields.part);
-    line.seq = area.GetNumber(fields.seq);
+    line.seq = ReadNumber(area, fields.seq);
     const std::string_view level = area.FieldBytes(fields.level);
     const std::string_view nextLevel = area.FieldBytes(fields.nextLevel);
     line.level = level.empty() ? ' ' : level.front();
@@ -140,7 +164,7 @@ Line ReadLine(const store::WorkArea& area, const FieldMap& fields)
         const int index = fields.num[f];
         if (area.FieldBytes(index).find_first_not_of(' ') == std::string_view::npos)
             line.blank = static_cast<std::uint16_t>(line.blank | (1u << f));
-        line.stored[f] = area.GetNumber(index);
+        line.stored[f] = ReadNumber(area, index);
     }
     line.value = line.stored;
     return line;

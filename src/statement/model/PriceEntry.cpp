@@ -3,6 +3,7 @@
 #include "statement/model/FieldFit.h"
 #include "statement/model/LineKind.h"
 #include "statement/model/NumberFunctions.h"
+#include "statement/model/WholeWon.h"
 
 #include "store/BidTable.h"
 #include "store/StoreError.h"
@@ -16,7 +17,7 @@ namespace {
 
 long double Cut(long double x)
 {
-    return TruncateDigits(0, x);
+    return CutToWholeWon(x);
 }
 
 using Assignment = std::pair<const char*, long double>;
