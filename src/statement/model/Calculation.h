@@ -25,6 +25,7 @@ struct CalculationSettings {
     std::function<void()> beep;
 };
 
+// Texts are UTF-8, like every message the system shows (store/MessageSink.h).
 struct CalculationResult {
     bool ok = false;             // the run completed: lines, summary line and BID.MEM written
     long double grandTotal = 0;  // total bid amount (총입찰금액)
