@@ -1,0 +1,462 @@
+#include "statement/model/Calculation.h"
+
+#include "statement/model/FieldFit.h"
+#include "statement/model/LineKind.h"
+#include "statement/model/WholeWon.h"
+
+#include "store/BidTable.h"
+#include "store/DecimalText.h"
+#include "store/FilePath.h"
+#include "store/MemFile.h"
+#include "store/StoreError.h"
+#include "store/TOrvTable.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+#include <vector>
+
+namespace statement {
+
+namespace {
+
+// The numeric fields the run reads and may write.
+enum Num : int { Pric, Ma0, La0, Eq0, Tqty, Cost, Ma, La, Eq, kNumCount };
+
+constexpr std::array<const char*, kNumCount> kNumNames = {store::F_PRIC, store::F_MA0, store::F_LA0,
+                                                         store::F_EQ0,  store::F_TQTY, store::F_COST,
+                                                         store::F_MA,   store::F_LA,   store::F_EQ};
+
+// Field numbers of the bid table, looked up once per run.
+struct FieldMap {
+    explicit FieldMap(const store::WorkArea& area)
+        : part(RequireField(area, store::F_PART)), seq(RequireField(area, store::F_SEQ)),
+          level(RequireField(area, store::F_LVL)), nextLevel(RequireField(area, store::F_NLVL)),
+          quantity(RequireField(area, store::F_QQTY)), unit(RequireField(area, store::F_QUNIT))
+    {
+        for (int f = 0; f < kNumCount; ++f)
+            num[f] = RequireField(area, kNumNames[f]);
+    }
+    int part, seq, level, nextLevel, quantity, unit;
+    std::array<int, kNumCount> num{};
+};
+
+// The value of a numeric field. Amount fields hold whole won as plain digits, which are read here
+// directly (at most 15 digits: exact in a double, as the engine's conversion gives them); any
+// other text (decimals, a "+", stars) goes through the engine, which also rejects what is not a
+// number.
+double ReadNumber(const store::WorkArea& area, int field)
+{
+    const std::string_view text = area.FieldBytes(field);
+    std::size_t i = text.find_first_not_of(' ');
+    if (i == std::string_view::npos)
+        return 0;
+    const bool negative = text[i] == '-';
+    if (negative)
+        ++i;
+    const std::size_t first = i;
+    std::int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value * 10 + (text[i] - '0');
+    const std::size_t digits = i - first;
+    if (digits == 0 || digits > 15 || text.find_first_not_of(' ', i) != std::string_view::npos)
+        return area.GetNumber(field);
+    const double number = static_cast<double>(value);
+    return negative ? -number : number;
+}
+
+// Four extended sums: amount (F_COST), material (F_MA), labour (F_LA), expense (F_EQ).
+struct Sums {
+    long double amount = 0;
+    long double material = 0;
+    long double labour = 0;
+    long double expense = 0;
+};
+
+// The value a field without decimals holds once x has been written to it as a double: the engine
+// writes the text rounded half away from zero. Every amount of the run is whole won already.
+double StoredValue(long double x)
+{
+    return std::round(static_cast<double>(x));
+}
+
+long double Cut(long double x)
+{
+    return CutToWholeWon(x);
+}
+
+// One line as read, and what the run assigns to it.
+struct Line {
+    std::uint32_t recno = 0;
+    std::string part; // F_PART as stored, two characters
+    double seq = 0;
+    char level = ' ';
+    char nextLevel = ' ';
+    double quantity = 0;
+    bool unitFilled = false; // F_QUNIT holds more than blanks
+    bool clearUnit = false;
+    std::uint16_t blank = 0;    // bit per Num: the field was all blanks
+    std::uint16_t assigned = 0; // bit per Num: the run assigns the field
+    std::array<double, kNumCount> stored{}; // as read
+    std::array<double, kNumCount> value{};  // as read, then as assigned
+
+    void Set(Num f, long double x)
+    {
+        value[f] = StoredValue(x);
+        assigned = static_cast<std::uint16_t>(assigned | (1u << f));
+    }
+    bool Assigned(Num f) const { return (assigned >> f) & 1u; }
+    // Assigned and different from the field's content. A blank field is written even with 0, as
+    // assigning 0 makes it read "0".
+    bool Changed(Num f) const { return Assigned(f) && (((blank >> f) & 1u) || stored[f] != value[f]); }
+    bool NeedsWrite() const
+    {
+        if (clearUnit && unitFilled)
+            return true;
+        for (int f = 0; f < kNumCount; ++f)
+            if (Changed(static_cast<Num>(f)))
+                return true;
+        return false;
+    }
+    // The four amounts as the fields hold them.
+    Sums Amounts() const { return {value[Cost], value[Ma], value[La], value[Eq]}; }
+};
+
+// A line that stops the run before anything is written.
+class CalculationStop : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string LineName(const Line& line)
+{
+    std::string part = line.part;
+    while (!part.empty() && part.back() == ' ')
+        part.pop_back();
+    return part + " 순번 " + store::FixedDecimal(line.seq, 0) + " 줄의 ";
+}
+
+const char* const kNothingChanged = ". BID.DBF와 BID.MEM은 바뀌지 않았습니다.";
+
+int LevelNumber(const Line& line)
+{
+    if (line.level < '0' || line.level > '9')
+        throw CalculationStop("계산을 마칠 수 없습니다: " + LineName(line) + "단계(F_LVL) \"" +
+                              std::string(1, line.level) + "\"이(가) 숫자가 아닙니다" + kNothingChanged);
+    return line.level - '0';
+}
+
+Line ReadLine(const store::WorkArea& area, const FieldMap& fields)
+{
+    Line line;
+    line.recno = area.RecNo();
+    line.part = area.GetString(fields.part);
+    line.seq = ReadNumber(area, fields.seq);
+    const std::string_view level = area.FieldBytes(fields.level);
+    const std::string_view nextLevel = area.FieldBytes(fields.nextLevel);
+    line.level = level.empty() ? ' ' : level.front();
+    line.nextLevel = nextLevel.empty() ? ' ' : nextLevel.front();
+    line.quantity = area.GetNumber(fields.quantity);
+    line.unitFilled = area.FieldBytes(fields.unit).find_first_not_of(' ') != std::string_view::npos;
+    for (int f = 0; f < kNumCount; ++f) {
+        const int index = fields.num[f];
+        if (area.FieldBytes(index).find_first_not_of(' ') == std::string_view::npos)
+            line.blank = static_cast<std::uint16_t>(line.blank | (1u << f));
+        line.stored[f] = ReadNumber(area, index);
+    }
+    line.value = line.stored;
+    return line;
+}
+
+// The lines the current filter selects, in the current order.
+std::vector<Line> ReadSelection(store::WorkArea& area, const FieldMap& fields)
+{
+    std::vector<Line> lines;
+    lines.reserve(area.Count());
+    for (area.GoTop(); !area.Eof(); area.Skip(1))
+        lines.push_back(ReadLine(area, fields));
+    return lines;
+}
+
+// Pass 1, forward: every line with children, other than summary and level-"0" lines, becomes a
+// pure heading. Its unit prices go; its heading quantity goes too, and with it the unit when that
+// quantity rounds (halves to even) to 0.
+void ClearHeadingPrices(std::vector<Line>& lines)
+{
+    for (Line& line : lines) {
+        if (line.part.starts_with('T') || line.level == '0' || !HasChildren(line.level, line.nextLevel))
+            continue;
+        line.Set(Pric, 0);
+        line.Set(Ma0, 0);
+        line.Set(La0, 0);
+        line.Set(Eq0, 0);
+        if (std::nearbyint(line.value[Tqty]) == 0)
+            line.clearUnit = true;
+        line.Set(Tqty, 0);
+    }
+}
+
+char FirstNonBlank(const std::string& text)
+{
+    const auto at = text.find_first_not_of(' ');
+    return at == std::string::npos ? ' ' : text[at];
+}
+
+void Add(Sums& to, const Sums& amounts)
+{
+    to.amount += amounts.amount;
+    to.material += amounts.material;
+    to.labour += amounts.labour;
+    to.expense += amounts.expense;
+}
+
+struct RollUp {
+    Sums part;               // the part totals
+    std::string handledPart; // F_PART of the last line handled (the first in order), "" for none
+};
+
+// Pass 2, backward: item amounts and the roll-up into the headings.
+//
+// Slot k holds the sums of the lines deeper than level k met since the last line at level k or
+// above (walking backward: below it in the statement). An item adds itself to the slots of the
+// levels above it; a heading takes the sums of its own slot (multiplied by F_TQTY when it carries
+// one) and clears the slots from its level down.
+RollUp PriceAndRollUp(std::vector<Line>& lines, const std::function<void()>& beep)
+{
+    std::array<Sums, 10> slots{}; // slots[1] .. slots[9]
+    RollUp result;
+    const char firstLevel = lines.empty() ? ' ' : lines.front().level;
+    bool first = true;
+    std::string previousPart;
+
+    for (std::size_t i = lines.size(); i-- > 0;) {
+        Line& line = lines[i];
+        if (FirstNonBlank(line.part) == 'T')
+            break;
+        if (first || line.part != previousPart)
+            slots.fill(Sums{});
+        first = false;
+        previousPart = line.part;
+
+        bool inPartTotals = false;
+        // A line with children is a heading whatever its F_QQTY (the quantity pass at start-up
+        // copies the heading quantity into it); priced as an item it would drop its whole subtree
+        // from the sub-work total. Level-"0" lines go by their quantity alone.
+        const bool heading =
+            line.quantity == 0 || (line.level != '0' && HasChildren(line.level, line.nextLevel));
+        if (!heading) {
+            const long double q = line.quantity;
+            line.Set(Cost, Cut(q * line.value[Pric]));
+            line.Set(Ma, Cut(q * line.value[Ma0]));
+            line.Set(La, Cut(q * line.value[La0]));
+            line.Set(Eq, Cut(q * line.value[Eq0]));
+            if (line.level == '0') {
+                Add(result.part, line.Amounts());
+                inPartTotals = true;
+            } else {
+                const int v = LevelNumber(line);
+                for (int k = 1; k <= 9; ++k) {
+                    if (v > k)
+                        Add(slots[k], line.Amounts());
+                    else
+                        slots[k] = Sums{};
+                }
+            }
+        } else {
+            const int v = LevelNumber(line);
+            if (v == 0) {
+                if (beep)
+                    beep();
+                line.Set(Cost, 0);
+                line.Set(Ma, 0);
+                line.Set(La, 0);
+                line.Set(Eq, 0);
+                if (line.value[Tqty] != 0)
+                    line.Set(Pric, 0);
+                slots.fill(Sums{});
+            } else {
+                Sums& own = slots[v];
+                const long double t = line.value[Tqty];
+                if (t == 0) {
+                    line.Set(Cost, own.amount);
+                    line.Set(Ma, own.material);
+                    line.Set(La, own.labour);
+                    line.Set(Eq, own.expense);
+                } else {
+                    const Sums multiplied{Cut(t * own.amount), Cut(t * own.material), Cut(t * own.labour),
+                                          Cut(t * own.expense)};
+                    line.Set(Cost, multiplied.amount);
+                    line.Set(Pric, multiplied.material + multiplied.labour + multiplied.expense);
+                    line.Set(Ma, multiplied.material);
+                    line.Set(La, multiplied.labour);
+                    line.Set(Eq, multiplied.expense);
+                    // The ancestors hold the children's per-unit sums; they take the multiplied
+                    // amounts instead.
+                    for (int k = 1; k < v; ++k) {
+                        slots[k].amount = slots[k].amount - own.amount + multiplied.amount;
+                        slots[k].material = slots[k].material - own.material + multiplied.material;
+                        slots[k].labour = slots[k].labour - own.labour + multiplied.labour;
+                        slots[k].expense = slots[k].expense - own.expense + multiplied.expense;
+                    }
+                }
+                for (int k = v; k <= 9; ++k)
+                    slots[k] = Sums{};
+            }
+        }
+        // Lines at the first level carry the sub-work total. A level-"0" item already went into
+        // the part totals above; when the first level is "0" it must not count twice.
+        if (line.level == firstLevel && !inPartTotals)
+            Add(result.part, line.Amounts());
+        result.handledPart = line.part;
+    }
+    return result;
+}
+
+// Every value the run assigns must fit its field before the first write.
+// Checked in the order pass 2 meets the lines (backward), so that the line named is where the
+// amount arose rather than the heading it rolled up into.
+void CheckFit(const std::vector<Line>& lines, const store::WorkArea& area, const FieldMap& fields)
+{
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        const Line& line = *it;
+        for (int f = 0; f < kNumCount; ++f) {
+            if (!line.Assigned(static_cast<Num>(f)))
+                continue;
+            const store::DbfField& field = area.Fields()[static_cast<std::size_t>(fields.num[f])];
+            if (!FitsNumericField(field, line.value[f]))
+                throw CalculationStop("계산을 마칠 수 없습니다: " + LineName(line) +
+                                      DoesNotFitText(field, line.value[f]) + kNothingChanged);
+        }
+    }
+}
+
+void WriteLines(const std::vector<Line>& lines, store::WorkArea& area, const FieldMap& fields)
+{
+    for (const Line& line : lines) {
+        if (!line.NeedsWrite())
+            continue;
+        area.Go(line.recno);
+        for (int f = 0; f < kNumCount; ++f)
+            if (line.Changed(static_cast<Num>(f)))
+                area.SetNumber(fields.num[f], line.value[f]);
+        if (line.clearUnit && line.unitFilled)
+            area.SetString(fields.unit, "");
+        area.Post();
+    }
+}
+
+// Switches the table to the summary lines and back to the sub-work, whatever happens between.
+class SummaryFilter {
+public:
+    SummaryFilter(store::TOrvTable& table, const CalculationSettings& settings) : m_table(table), m_settings(settings)
+    {
+        if (!SetViewFilter(m_table, "1", m_settings.partCode, m_settings.projectType)) {
+            Restore();
+            throw store::StoreError(m_table.Table().Path() + ": 총괄집계 줄을 고를 수 없습니다");
+        }
+    }
+    ~SummaryFilter() { Restore(); }
+    SummaryFilter(const SummaryFilter&) = delete;
+    SummaryFilter& operator=(const SummaryFilter&) = delete;
+
+private:
+    void Restore() noexcept
+    {
+        try {
+            SetViewFilter(m_table, "2", m_settings.partCode, m_settings.projectType);
+        } catch (const store::StoreError&) {
+            // The table went away; there is no filter left to restore.
+        }
+    }
+
+    store::TOrvTable& m_table;
+    const CalculationSettings& m_settings;
+};
+
+} // namespace
+
+std::string FormatGroupedWon(long double x)
+{
+    const std::string text = store::FixedDecimal(x, 0);
+    return text == "0" ? std::string() : store::GroupThousands(text);
+}
+
+std::string CompletionText(long double grandTotal)
+{
+    return "전체금액계산 완료 ( 총입찰금액: " + FormatGroupedWon(grandTotal) + " )";
+}
+
+std::string GeneralNumberText(long double x)
+{
+    if (x == 0)
+        return "0";
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15Lg", x);
+    return buffer;
+}
+
+CalculationResult CalculateStatement(store::TOrvTable& table, const CalculationSettings& settings)
+{
+    CalculationResult result;
+    try {
+        store::WorkArea& area = table.Table().Area();
+        const FieldMap fields(area);
+
+        // Everything is computed before the first write.
+        std::vector<Line> lines = ReadSelection(area, fields);
+        ClearHeadingPrices(lines);
+        const RollUp rollUp = PriceAndRollUp(lines, settings.beep);
+        long double grandTotal = rollUp.part.amount;
+
+        std::vector<Line> summary;
+        if (!IsSingleWork(settings.projectType)) {
+            const SummaryFilter summaryFilter(table, settings);
+            summary = ReadSelection(area, fields);
+        }
+        const std::string summaryPart =
+            rollUp.handledPart.size() >= 2 ? "T" + rollUp.handledPart.substr(1, 1) : std::string();
+        for (Line& line : summary) {
+            std::string part = line.part;
+            while (!part.empty() && part.back() == ' ')
+                part.pop_back();
+            while (!part.empty() && part.front() == ' ')
+                part.erase(part.begin());
+            if (!summaryPart.empty() && part == summaryPart) {
+                line.Set(Pric, 0);
+                line.Set(Cost, rollUp.part.amount);
+                line.Set(Ma, rollUp.part.material);
+                line.Set(La, rollUp.part.labour);
+                line.Set(Eq, rollUp.part.expense);
+            } else {
+                grandTotal += line.value[Cost];
+            }
+        }
+        CheckFit(lines, area, fields);
+        CheckFit(summary, area, fields);
+
+        WriteLines(lines, area, fields);
+        WriteLines(summary, area, fields);
+        area.Commit();
+        area.GoTop();
+
+        const std::string memPath =
+            settings.memPath.empty() ? store::ResolvePath(table.Directory(), store::kMemFileName) : settings.memPath;
+        store::MemValues values = store::MemValuesForRewrite(memPath);
+        values[store::CMN_IPMT] = GeneralNumberText(grandTotal);
+        result.grandTotal = grandTotal;
+        if (!store::SaveMemFile(memPath, values))
+            return result; // the store has shown "정보 화일(...를 저장할 수 없습니다."
+        result.ok = true;
+        result.message = CompletionText(grandTotal);
+        result.totalLabel = FormatGroupedWon(grandTotal);
+    } catch (const CalculationStop& stop) {
+        result.error = stop.what();
+    } catch (const store::StoreError& error) {
+        result.error = error.what();
+    }
+    return result;
+}
+
+} // namespace statement

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace store {
+class TOrvTable;
+}
+
+// The statement calculation (내역서계산): line amounts of one sub-work, their roll-up into the
+// headings level by level, the sub-work's line in the overall summary, the total bid amount in
+// BID.MEM and the completion text. No user interface: the caller shows the hourglass, the message
+// and the total label, and reloads the view.
+namespace statement {
+
+struct CalculationSettings {
+    // CMN_TYPE of BID.MEM: "1" single work; anything else compound works, whose sub-work total goes
+    // into its summary line.
+    std::string projectType;
+    // The main window's current part code; the sub-work filter is set back with it at the end.
+    std::string partCode;
+    // BID.MEM to rewrite; empty: BID.MEM in the directory of the table.
+    std::string memPath;
+    // Called for every heading at level "0" the run meets (the system beeps); may be empty.
+    std::function<void()> beep;
+};
+
+// Texts are UTF-8, like every message the system shows (store/MessageSink.h).
+struct CalculationResult {
+    bool ok = false;             // the run completed: lines, summary line and BID.MEM written
+    long double grandTotal = 0;  // total bid amount (총입찰금액)
+    std::string message;         // "전체금액계산 완료 ( 총입찰금액: 1,234,567 )", shown with an OK button
+    std::string totalLabel;      // the total label's text after the message: "1,234,567", "" for 0
+    // Why the run did not complete. Empty when the store has already reported the failure itself
+    // (BID.MEM that cannot be saved: "정보 화일(...를 저장할 수 없습니다.").
+    std::string error;
+};
+
+// Computes the sub-work whose lines the table's query filter selects (the caller has set the part
+// code and SetViewFilter(table, "2", partCode, projectType); the table is open and ordered by
+// F_PS).
+//
+// The whole run is computed in memory first: pass 1 forward over the lines clears the prices of
+// headings, pass 2 backward prices the items and rolls the amounts up through nine level slots,
+// and in a compound project the summary lines are read under the summary filter. Only when every
+// line can be computed and every value fits its field is anything written: the changed lines, the
+// summary line of the sub-work, a commit of the table, then BID.MEM with the new CMN_IPMT. A line
+// whose level is not a digit, or an amount too wide for its field, stops the run before any write
+// with an error naming the line; BID.DBF and BID.MEM then stay as they were.
+//
+// The run ends with the sub-work filter set and the record pointer on its first line.
+CalculationResult CalculateStatement(store::TOrvTable& table, const CalculationSettings& settings);
+
+// x with the pattern "#,###": rounded to whole won, thousands grouped with ",", zero as the empty
+// text.
+std::string FormatGroupedWon(long double x);
+
+// "전체금액계산 완료 ( 총입찰금액: " + FormatGroupedWon(total) + " )".
+std::string CompletionText(long double grandTotal);
+
+// x in the general number format of CMN_IPMT: up to 15 significant digits, no grouping, no
+// decimals for a whole number ("1234567", "0").
+std::string GeneralNumberText(long double x);
+
+} // namespace statement
