@@ -360,6 +360,7 @@ public:
         return m_failed ? nullptr : std::move(root);
     }
     bool failed() const { return m_failed; }
+    const std::vector<int>& used() const { return m_used; }
     const std::string& error() const { return m_error; }
     std::size_t errorPosition() const { return m_errorPosition; }
 
@@ -568,6 +569,8 @@ private:
                 t = Type::Number;
             else if (m_fields[i].type == 'L')
                 t = Type::Logical;
+            if (std::find(m_used.begin(), m_used.end(), static_cast<int>(i)) == m_used.end())
+                m_used.push_back(static_cast<int>(i));
             return std::make_unique<FieldRef>(t, static_cast<int>(i), m_fields[i]);
         }
         m_pos = start;
@@ -638,6 +641,7 @@ private:
     std::string_view m_text;
     const std::vector<DbfField>& m_fields;
     int m_depth = 0;
+    std::vector<int> m_used;
     std::size_t m_pos = 0;
     bool m_failed = false;
     std::string m_error;
@@ -705,6 +709,7 @@ std::unique_ptr<Expression> Expression::Compile(std::string_view text, const std
     std::unique_ptr<Expression> e(new Expression);
     e->m_text = std::string(text);
     e->m_root = std::move(root);
+    e->m_fields = parser.used();
     return e;
 }
 

@@ -40,6 +40,9 @@ public:
     bool EvaluateLogical(const char* record) const;
     double EvaluateNumber(const char* record) const;
 
+    // The fields the expression reads (positions in the field list, each once).
+    const std::vector<int>& Fields() const { return m_fields; }
+
     // For index keys: the field the key begins with when the key is that character field alone or
     // that field followed by "+ ..." (-1 otherwise). A key that begins with a whole field orders its
     // records by that field first.
@@ -55,6 +58,7 @@ private:
     Expression();
     std::string m_text;
     std::unique_ptr<Node> m_root;
+    std::vector<int> m_fields;
 };
 
 } // namespace store

@@ -497,8 +497,18 @@ void WorkArea::Post()
             return;
         if (m_countValid)
             m_count = m_count - (VisibleRecord(old) ? 1 : 0) + (VisibleRecord(m_buffer.data()) ? 1 : 0);
-        m_file->WriteRecord(m_recno, m_buffer.data());
+        // Keys are computed again only when a field they read was written.
+        std::vector<IndexTag*> moved;
         for (auto& tag : m_tags)
+            for (int f : tag->Key().Fields()) {
+                const DbfField& d = Fields()[static_cast<std::size_t>(f)];
+                if (std::memcmp(old + d.offset, m_buffer.data() + d.offset, static_cast<std::size_t>(d.width)) != 0) {
+                    moved.push_back(tag.get());
+                    break;
+                }
+            }
+        m_file->WriteRecord(m_recno, m_buffer.data());
+        for (IndexTag* tag : moved)
             tag->Update(m_recno, m_buffer.data());
     } else {
         const std::uint32_t recno = m_file->AppendRecord(m_buffer.data());

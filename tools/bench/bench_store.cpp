@@ -6,6 +6,8 @@
 // the best cp of the file, then the peak memory of the measured operations next to the file size.
 #include "bidctl/SampleProject.h"
 
+#include "statement/model/Calculation.h"
+#include "statement/model/LineKind.h"
 #include "store/BidTable.h"
 #include "store/StoreError.h"
 #include "store/TOrvTable.h"
@@ -169,6 +171,49 @@ void Run(int lines, const std::string& root)
     std::printf("  (checksum %.0f, counted %u)\n", checksum, counted);
 }
 
+// The calculation of one sub-work of `lines` lines: the first run on an unpriced statement (every
+// amount is written) after the prices of every item were entered.
+void RunCalculation(int lines, const std::string& root)
+{
+    const std::string dir = root + "/calc" + std::to_string(lines);
+    SampleOptions options;
+    options.lines = lines;
+    options.parts = 1;
+    std::string error;
+    Check(WriteSampleProject(dir, options, error), error);
+    const std::string file = dir + "/BID.DBF";
+    const std::string copy = root + "/copy.dbf";
+    const double cp = Milliseconds([&] {
+        Check(std::system(("cp " + file + " " + copy).c_str()) == 0, "cp failed");
+    }, 7);
+
+    store::TOrvTable table;
+    OpenIndexed(table, dir);
+    store::WorkArea& area = table.Table().Area();
+    const int price = area.FieldIndex(store::F_PRIC);
+    const int qty = area.FieldIndex(store::F_QQTY);
+    int priced = 0;
+    for (area.GoTop(); !area.Eof(); area.Skip(1))
+        if (area.GetNumber(qty) != 0) {
+            area.SetNumber(price, 1000 + (priced++ % 5000));
+            area.Post();
+        }
+    area.Commit();
+    Check(statement::SetViewFilter(table, "2", "1", "2"), "filter");
+    statement::CalculationSettings settings;
+    settings.projectType = "2";
+    settings.partCode = "1";
+    statement::CalculationResult result;
+    const double first = Milliseconds([&] { result = statement::CalculateStatement(table, settings); }, 1);
+    Check(result.ok, result.error);
+    const double again = Milliseconds([&] { result = statement::CalculateStatement(table, settings); }, 3);
+    table.Close();
+    std::printf("\none sub-work of %d lines, cp %.2f ms\n", lines, cp);
+    std::printf("  %-52s %9.2f ms  ratio %5.2f\n", "calculation, first run (every amount written)", first, first / cp);
+    std::printf("  %-52s %9.2f ms  ratio %5.2f\n", "calculation, run again (nothing changes)", again, again / cp);
+    std::printf("  (%s)\n", result.message.c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -185,6 +230,7 @@ int main(int argc, char** argv)
     try {
         for (int lines : sizes)
             Run(lines, root);
+        RunCalculation(sizes.back(), root);
     } catch (const std::exception& ex) {
         std::fprintf(stderr, "bench_store: %s\n", ex.what());
         fs::remove_all(root);
