@@ -7,6 +7,7 @@
 #include "store/IndexTag.h"
 #include "store/StoreError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -223,6 +224,46 @@ void WorkArea::Invalidate()
 {
     m_rangeValid = false;
     m_countValid = false;
+    m_visibleValid = false;
+}
+
+void WorkArea::VisibleList()
+{
+    std::size_t lo = 0;
+    std::size_t hi = 0;
+    Range(lo, hi);
+    if (m_visibleValid && m_countDeleted == Engine().deleted && m_countExact == Engine().exact)
+        return;
+    m_visible.clear();
+    for (std::size_t p = lo; p < hi; ++p)
+        if (Visible(RecordAt(p)))
+            m_visible.push_back(static_cast<std::uint32_t>(p));
+    m_visibleValid = true;
+    m_count = static_cast<std::uint32_t>(m_visible.size());
+    m_countValid = true;
+    m_countDeleted = Engine().deleted;
+    m_countExact = Engine().exact;
+}
+
+std::uint32_t WorkArea::VisiblePosition()
+{
+    if (m_eof)
+        return 0;
+    VisibleList();
+    const auto it = std::lower_bound(m_visible.begin(), m_visible.end(), static_cast<std::uint32_t>(m_position));
+    return static_cast<std::uint32_t>(it - m_visible.begin()) + 1;
+}
+
+void WorkArea::GoVisible(std::uint32_t position)
+{
+    PostIfEditing();
+    VisibleList();
+    if (position < 1 || position > m_visible.size()) {
+        SetEof();
+        m_bof = false;
+        return;
+    }
+    Load(m_visible[position - 1]);
 }
 
 std::size_t WorkArea::SequenceSize() const
@@ -256,6 +297,7 @@ void WorkArea::Range(std::size_t& lo, std::size_t& hi)
 {
     const std::uint64_t version = m_order == 0 ? 0 : m_tags[static_cast<std::size_t>(m_order - 1)]->Version();
     if (!m_rangeValid || m_rangeVersion != version || m_rangeExact != Engine().exact) {
+        m_visibleValid = false;
         m_rangeLo = 0;
         m_rangeHi = SequenceSize();
         m_rangeAlone = false;
@@ -491,6 +533,7 @@ void WorkArea::Post()
         return;
     const State state = m_state;
     m_state = State::Browse; // a failing write leaves the record set browsable
+    m_visibleValid = false;
     if (state == State::Edit) {
         const char* old = m_file->Record(m_recno);
         if (std::memcmp(old, m_buffer.data(), m_buffer.size()) == 0)

@@ -77,6 +77,11 @@ public:
     std::uint32_t RecCount() const { return m_file->RecordCount(); }
     // Number of visible records (filter and Deleted switch).
     std::uint32_t Count();
+    // Position of the current record among the visible records in the current order, from 1; 0 at
+    // end of file. GoVisible goes to the visible record at such a position (end of file past the
+    // last). Both answer from a list of visible positions built once per filter and table change.
+    std::uint32_t VisiblePosition();
+    void GoVisible(std::uint32_t position);
     // Seeks `key` in the current order: true when a visible record's key begins with it. On failure
     // the pointer stays on the next greater key when soft seek is on, else goes to end of file.
     bool Seek(std::string_view key);
@@ -153,6 +158,11 @@ private:
     std::size_t m_rangeLo = 0;
     std::size_t m_rangeHi = 0;
     bool m_rangeAlone = false; // the filter is that range and nothing else
+
+    // Positions of the visible records in the current sequence, when asked for.
+    void VisibleList();
+    bool m_visibleValid = false;
+    std::vector<std::uint32_t> m_visible;
 
     // Number of visible records, kept up to date across posts while it is valid.
     bool m_countValid = false;

@@ -30,7 +30,8 @@ void BidTableTest::Build(const std::vector<BidLine>& lines, const std::string& p
         t.SetFloat(F_SEQ, l.seq);
         t.SetString(F_LVL, l.level);
         t.SetString(F_NLVL, next);
-        t.SetString(F_DES, l.part + ":" + std::to_string(l.seq));
+        t.SetString(F_DES, l.des.empty() ? l.part + ":" + std::to_string(l.seq) : l.des);
+        t.SetString(F_REMK, l.remk);
         t.SetFloat(F_QQTY, l.qqty);
         t.SetFloat(F_TQTY, l.tqty);
         t.SetString(F_QUNIT, l.unit);

@@ -33,6 +33,8 @@ struct BidLine {
     double ma = 0;
     double la = 0;
     double eq = 0;
+    std::string des{};  // empty: part ":" sequence
+    std::string remk{}; // F_REMK; its 12th character marks an aggregation line
 };
 
 class RecordingSink : public store::MessageSink {
