@@ -42,7 +42,11 @@ private:
 // focus and key events behave as on a desktop.
 class TestWindow : public QWidget {
 public:
-    TestWindow() { new QVBoxLayout(this); }
+    TestWindow()
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
 
     template <typename W>
     W* Add(std::unique_ptr<W> widget)

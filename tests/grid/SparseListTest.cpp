@@ -19,7 +19,7 @@ QStringList Contents(const TStringSparseList& list, int count)
     return out;
 }
 
-TEST(SparseList, EmptyPositionsReadEmptyAndTakeNoItem)
+TEST(GridSparseList, EmptyPositionsReadEmptyAndTakeNoItem)
 {
     TStringSparseList list;
     EXPECT_EQ(list.Get(1000000), QString());
@@ -32,7 +32,7 @@ TEST(SparseList, EmptyPositionsReadEmptyAndTakeNoItem)
     EXPECT_TRUE(list.Empty());
 }
 
-TEST(SparseList, ObjectKeepsAnItemWithAnEmptyString)
+TEST(GridSparseList, ObjectKeepsAnItemWithAnEmptyString)
 {
     TStringSparseList list;
     list.Put(2, "a");
@@ -42,7 +42,7 @@ TEST(SparseList, ObjectKeepsAnItemWithAnEmptyString)
     EXPECT_EQ(list.GetObject(2).toInt(), 42);
 }
 
-TEST(SparseList, ShiftingOperationsMoveItemsLikeAList)
+TEST(GridSparseList, ShiftingOperationsMoveItemsLikeAList)
 {
     struct Case {
         const char* name;
@@ -68,7 +68,7 @@ TEST(SparseList, ShiftingOperationsMoveItemsLikeAList)
     }
 }
 
-TEST(SparseList, ErrorsCarryTheirMessages)
+TEST(GridSparseList, ErrorsCarryTheirMessages)
 {
     struct Case {
         const char* name;
