@@ -78,7 +78,14 @@ TKwCustomGrid::TKwCustomGrid(QWidget* parent) : QAbstractScrollArea(parent)
     SetScrollBars(m_scrollBars);
 }
 
-TKwCustomGrid::~TKwCustomGrid() = default;
+// The editor goes first, while the grid is whole: its focus handling calls back into the grid.
+TKwCustomGrid::~TKwCustomGrid()
+{
+    m_destroying = true;
+    m_editorMode = false;
+    delete m_editor;
+    m_editor = nullptr;
+}
 
 // --- Shape ---------------------------------------------------------------------------------------
 
@@ -532,8 +539,14 @@ void TKwCustomGrid::MoveAnchor(const TGridCoord& cell)
     }
 }
 
+// Before the grid is first shown its size means nothing: the current cell is brought into view
+// when it appears instead.
 void TKwCustomGrid::ClampInView(const TGridCoord& cell)
 {
+    if (!isVisible()) {
+        m_clampWhenShown = true;
+        return;
+    }
     const DrawInfo info = CalcDrawInfo();
     int left = m_topLeft.x;
     int top = m_topLeft.y;
@@ -936,7 +949,7 @@ void TKwCustomGrid::ShowEditorChar(QKeyEvent* e)
 
 void TKwCustomGrid::UpdateEdit()
 {
-    if (m_updatingEdit || !CanEditShow())
+    if (m_destroying || m_updatingEdit || !CanEditShow())
         return;
     m_updatingEdit = true;
     if (!m_editor)
@@ -1039,7 +1052,7 @@ void TKwCustomGrid::EditorTextEdited(const QString& text)
 
 void TKwCustomGrid::FocusEntered()
 {
-    if (m_active)
+    if (m_destroying || m_active)
         return;
     m_active = true;
     if (OnEnter)
@@ -1049,7 +1062,7 @@ void TKwCustomGrid::FocusEntered()
 // Leaving the grid (and its editor) ends the editor mode unless the editor is always shown.
 void TKwCustomGrid::FocusLeft()
 {
-    if (!m_active)
+    if (m_destroying || !m_active)
         return;
     m_active = false;
     if (!m_options.testFlag(goAlwaysShowEditor))
@@ -1098,7 +1111,20 @@ void TKwCustomGrid::resizeEvent(QResizeEvent* e)
     PlaceEditor();
 }
 
+void TKwCustomGrid::showEvent(QShowEvent* e)
+{
+    QAbstractScrollArea::showEvent(e);
+    UpdateScrollRange();
+    if (m_clampWhenShown) {
+        m_clampWhenShown = false;
+        ClampInView(m_current);
+    }
+    PlaceEditor();
+}
+
 // The scroll bars count cells, not pixels: the position is the first scrollable cell in view.
+// When the view grows (or the cells shrink) the first cell in view comes back as far as the cells
+// fill the view: rows scrolled away while the window was still small are shown again.
 void TKwCustomGrid::UpdateScrollRange()
 {
     const bool was = m_updatingScrollBars;
@@ -1110,8 +1136,11 @@ void TKwCustomGrid::UpdateScrollRange()
     horizontalScrollBar()->setPageStep(std::max(1, VisibleCellCount(info.horz)));
     verticalScrollBar()->setRange(m_fixedRows, maxTop);
     verticalScrollBar()->setPageStep(std::max(1, VisibleCellCount(info.vert)));
-    UpdateScrollPos();
     m_updatingScrollBars = was;
+    if (m_topLeft.x > maxLeft || m_topLeft.y > maxTop)
+        MoveTopLeft(std::min(m_topLeft.x, maxLeft), std::min(m_topLeft.y, maxTop));
+    else
+        UpdateScrollPos();
 }
 
 void TKwCustomGrid::UpdateScrollPos()

@@ -192,6 +192,7 @@ protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -321,6 +322,8 @@ private:
 
     QPainter* m_canvas = nullptr;
     bool m_updatingScrollBars = false;
+    bool m_clampWhenShown = false;
+    bool m_destroying = false;
 };
 
 } // namespace grid

@@ -259,8 +259,12 @@ void TKwCustomGrid::DrawCells(QPainter& painter, const DrawInfo& info, int first
 
             if (m_defaultDrawing && fixed && m_ctl3D)
                 DrawRaisedEdge(painter, rect, pal);
+            // The open editor covers its cell: no focus rectangle shows around it.
             const bool editorAlwaysOn = m_options.testFlag(goEditing) && m_options.testFlag(goAlwaysShowEditor);
-            if (m_defaultDrawing && state.testFlag(gdFocused) && !editorAlwaysOn && !m_options.testFlag(goRowSelect))
+            const bool underEditor = m_editor && m_editor->isVisible() && col.cell == m_inplaceCol
+                                     && row.cell == m_inplaceRow;
+            if (m_defaultDrawing && state.testFlag(gdFocused) && !editorAlwaysOn && !underEditor
+                && !m_options.testFlag(goRowSelect))
                 DrawFocusRect(painter, rect);
         }
     }
