@@ -273,6 +273,34 @@ TEST(GridBase, PageDownMovesByTheRowsInViewAndScrolls)
     EXPECT_FALSE(current.isEmpty());
 }
 
+// A row made current before the window is shown must not scroll the rows above it away: the
+// grid has no size yet. A view that grows shows the rows it scrolled past again.
+TEST(GridBase, RowsAboveTheCurrentOneStayInViewWhenTheGridAppearsOrGrows)
+{
+    for (const int height : {600, 200}) {
+        // Created inside its window, as a panel creates it: until shown it has a child's small
+        // default size.
+        TestWindow window;
+        auto* grid = new TKW_StringGrid(&window);
+        window.layout()->addWidget(grid);
+        grid->SetRowCount(22);
+        grid->SetRow(6);
+        ASSERT_TRUE(window.ShowActive(400, height));
+        EXPECT_EQ(grid->TopRow(), 1) << "height " << height;
+        EXPECT_FALSE(grid->CellRect(1, 6).isEmpty()) << "height " << height;
+    }
+
+    TestWindow window;
+    auto* grid = window.Add(std::make_unique<TKW_StringGrid>());
+    grid->SetRowCount(22);
+    ASSERT_TRUE(window.ShowActive(400, 150));
+    grid->SetRow(21);
+    ASSERT_GT(grid->TopRow(), 1);
+    window.resize(400, 700);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->viewport()->height() > 600; }));
+    EXPECT_EQ(grid->TopRow(), 1);
+}
+
 // The editor-mode flag: Enter toggles it after OnKeyPress has seen the key, also where no editor
 // can appear; leaving the grid clears it.
 TEST(GridBase, EnterTogglesTheEditorModeFlag)
