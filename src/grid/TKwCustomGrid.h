@@ -215,6 +215,8 @@ private:
         GridAxisInfo vert;
     };
 
+    static TShiftState KeyShift(const QKeyEvent* e);
+
     DrawInfo CalcDrawInfo() const;
     DrawInfo CalcDrawInfoFor(int clientWidth, int clientHeight) const;
     int HorzLineWidth() const;

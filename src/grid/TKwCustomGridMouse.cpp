@@ -1,6 +1,8 @@
 // Mouse handling of the grid base: selecting, sizing and moving columns and rows, edge scrolling.
 #include "grid/TKwCustomGrid.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -326,6 +328,17 @@ void TKwCustomGrid::TimedScroll()
         break;
     }
     InvalidateGrid();
+}
+
+// The popup menu opens where the context menu was asked for (right button, menu key).
+void TKwCustomGrid::contextMenuEvent(QContextMenuEvent* e)
+{
+    if (m_popupMenu) {
+        m_popupMenu->popup(e->globalPos());
+        e->accept();
+    } else {
+        e->ignore();
+    }
 }
 
 } // namespace grid
