@@ -16,6 +16,14 @@ public:
     enum Kind { Row, Column };
 
     TKW_StringGridStrings(TKW_StringGrid* grid, Kind kind, int index) : m_grid(grid), m_kind(kind), m_index(index) {}
+    TKW_StringGridStrings(const TKW_StringGridStrings&) = default;
+    // Assigning one list to another copies the cells, as `grid->Rows(i) = grid->Rows(i + 1)` is
+    // meant to; it never rebinds the list to another row.
+    TKW_StringGridStrings& operator=(const TKW_StringGridStrings& source)
+    {
+        Assign(source);
+        return *this;
+    }
 
     int Count() const;
     QString Get(int index) const;

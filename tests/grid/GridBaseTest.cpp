@@ -193,7 +193,7 @@ TEST(GridBase, RowListsReplaceCellByCellWithTheirObjects)
     grid.SetCells(1, 1, "");  // the object keeps the cell
     grid.SetCells(4, 2, "kept");
 
-    grid.Rows(2).Assign(grid.Rows(1));
+    grid.Rows(2) = grid.Rows(1);
     EXPECT_EQ(grid.Rows(2).ToStringList(), (QStringList{"a", "", "", "", ""}));
     EXPECT_EQ(grid.Objects(1, 2).toInt(), 11);
 
