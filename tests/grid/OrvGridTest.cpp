@@ -221,7 +221,7 @@ TEST_F(OrvGridSelection, NoticesComeInOrderAndOnlyForAChange)
         EXPECT_EQ(log, c.expected) << c.name;
         EXPECT_EQ(grid->Col(), c.col) << c.name;
         EXPECT_EQ(grid->Row(), c.row) << c.name;
-        // Back to (1, 3) for the next case; the notices of that move are not part of the case.
+        // Back to (1, 3) for the next case; the notices of that move do not belong to the case.
         grid->SetRow(3);
         grid->SetCol(1);
     }

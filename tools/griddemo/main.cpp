@@ -23,7 +23,7 @@ namespace {
 
 using grid::TOrvGrid;
 
-// Level, name, specification, quantity, unit, unit price, amount, remark.
+// Lvl, 명칭, 규격, 수량, 단위, 단가, 금액, 비고.
 const char* const kLines[][8] = {
     {"1", "철근콘크리트공사", "", "", "", "", "1,254,016,500", ""},
     {"2", "거푸집", "유로폼", "1,250.5", "M2", "18,500", "23,134,250", ""},
