@@ -2,15 +2,26 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace app {
 
 GaugeBar::GaugeBar(QWidget* parent) : QWidget(parent) {}
 
 void GaugeBar::SetGauge(const ProgressGauge& gauge)
 {
+    // A pass sets the gauge once per line: repaint only when the picture changes.
+    const bool changed = gauge.PercentDone() != m_gauge.PercentDone() || FilledWidth(gauge) != FilledWidth(m_gauge);
     m_gauge = gauge;
     setEnabled(gauge.Enabled());
-    update();
+    if (changed)
+        update();
+}
+
+int GaugeBar::FilledWidth(const ProgressGauge& gauge) const
+{
+    const int inside = std::max(0, width() - 2);
+    return gauge.Maximum() > 0 ? static_cast<int>(static_cast<long long>(inside) * gauge.Position() / gauge.Maximum()) : 0;
 }
 
 QString GaugeBar::Text() const
@@ -23,9 +34,7 @@ void GaugeBar::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QRect frame = rect().adjusted(0, 0, -1, -1);
     const QRect inside = rect().adjusted(1, 1, -1, -1);
-    const int filled = m_gauge.Maximum() > 0
-                           ? static_cast<int>(static_cast<long long>(inside.width()) * m_gauge.Position() / m_gauge.Maximum())
-                           : 0;
+    const int filled = FilledWidth(m_gauge);
     const QRect bar(inside.left(), inside.top(), filled, inside.height());
 
     painter.fillRect(inside, Qt::white);

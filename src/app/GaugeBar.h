@@ -22,6 +22,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Pixels of the bar that are filled.
+    int FilledWidth(const ProgressGauge& gauge) const;
+
     ProgressGauge m_gauge;
 };
 

@@ -20,16 +20,16 @@ void ReportError(const std::string& text)
     store::ReportMessage(text, store::kCaptionError, store::MessageIcon::Error);
 }
 
-// Makes the F_PS tag the current order, building it when the index lacks it.
-void SelectPartOrder(TOrvTable& table, bool rebuild)
+// Makes the F_PS tag the current order, building it when the index lacks it. The engine builds a
+// listed tag's keys from the table itself when it opens, so a listed tag is never stale.
+void SelectPartOrder(TOrvTable& table)
 {
     store::WorkArea& area = table.Table().Area();
-    if (!rebuild)
-        for (int order = 1; order <= area.TagCount(); ++order)
-            if (store::EqualsNoCase(area.TagName(order), store::kTagPS)) {
-                area.SetOrder(order);
-                return;
-            }
+    for (int order = 1; order <= area.TagCount(); ++order)
+        if (store::EqualsNoCase(area.TagName(order), store::kTagPS)) {
+            area.SetOrder(order);
+            return;
+        }
     if (!table.Apollo().IndexTag("", store::kTagPS, store::kKeyPS, 0, false, ""))
         throw store::StoreError(table.Apollo().LastError());
 }
@@ -140,7 +140,7 @@ bool SetInit(BidData& data, ProgressSink& progress, DataCheckInfo* info)
 
     DataCheckInfo result;
     try {
-        SelectPartOrder(table, false);
+        SelectPartOrder(table);
         const std::uint32_t before = table.Table().Area().RecCount();
         table.Apollo().Pack();
         result.lines = table.Apollo().Count();
@@ -161,7 +161,7 @@ bool SetInit(BidData& data, ProgressSink& progress, DataCheckInfo* info)
                 progress.ProgressEnd();
                 return false;
             }
-            SelectPartOrder(table, true);
+            SelectPartOrder(table);
         }
     } catch (const std::exception& e) {
         table.Close();

@@ -5,8 +5,10 @@
 #include "store/FilePath.h"
 #include "store/MessageSink.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 namespace app {
 namespace {
@@ -42,15 +44,23 @@ void DeleteNoCase(const std::string& dir, const std::string& name)
     }
 }
 
-// Whether the table can be opened now: not held exclusively elsewhere and readable. Silent.
-bool TableUsable(const std::string& dir)
+// Whether another opener holds the table. The engine locks the whole file while a table is open
+// (a write lock when exclusive, a read lock when shared); any lock of another opener conflicts with
+// the write lock asked about here. Asking reads nothing of the file.
+bool TableInUse(const std::string& dir)
 {
-    store::RecordSet probe;
-    probe.SetDatabaseName(dir);
-    probe.SetTableName(kBidTableFile);
-    const bool ok = probe.Open();
-    probe.Close();
-    return ok;
+    const std::string path = store::ResolvePath(dir, kBidTableFile);
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    const bool held = fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    close(fd);
+    return held;
 }
 
 } // namespace
@@ -98,21 +108,25 @@ bool OpenBidData(BidData& data, const std::string& directory)
     }
 
     // The index is never trusted across runs (another program may have left a stale one).
-    const bool usable = TableUsable(dir);
-    if (usable)
+    const bool inUse = TableInUse(dir);
+    if (!inUse)
         DeleteNoCase(dir, kBidIndexFile);
 
     data.table = std::make_unique<store::TOrvTable>();
     store::TOrvTable& table = *data.table;
-    table.Table().SetDatabaseName(dir);
-    table.Table().SetTableName(kBidTableFile);
+    store::RecordSet& set = table.Table();
+    set.SetDatabaseName(dir);
+    set.SetTableName(kBidTableFile);
+    set.SetTableType(store::IndexKind::Cdx);
 
-    if (usable && !store::FileExistsIn(dir, kBidIndexFile)) {
-        if (table.OpenExclusive(dir, kBidTableFile, kIndexKindCdxText)) {
+    if (!inUse && !store::FileExistsIn(dir, kBidIndexFile)) {
+        // Silent: a table that cannot be taken is reported once, by the data check.
+        set.SetExclusive(true);
+        if (set.Open()) {
             table.Apollo().IndexTag("", store::kTagPS, store::kKeyPS, 0, false, "");
-            table.Close();
+            set.Close();
         }
-        table.Table().SetExclusive(false);
+        set.SetExclusive(false);
     }
 
     if (table.OpenShared(dir, kBidTableFile, kIndexKindCdxText)) {

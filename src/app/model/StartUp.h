@@ -26,9 +26,9 @@ std::string DataDirectoryOf(const std::string& directory);
 //  4. Bid.CDX is deleted and the tag F_PS built afresh in a new one;
 //  5. the shared table on Bid.dbf is replaced by a new, closed one; it is opened once, order 1
 //     then 0 selected, and closed.
-// A table that another program holds (or that cannot be opened at all) keeps its index: deleting
-// the file under its holder is what the original platform refused; the data check that follows
-// says why the table cannot be used.
+// A table that another program holds keeps its index (deleting the file under its holder is what
+// the original platform refused), and a table that cannot be opened gets none; nothing is said
+// here: the data check that follows reports why the table cannot be used.
 bool OpenBidData(BidData& data, const std::string& directory);
 
 } // namespace app
