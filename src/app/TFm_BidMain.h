@@ -1,0 +1,132 @@
+#pragma once
+
+#include "app/ProgressWindow.h"
+#include "app/model/BidData.h"
+
+#include <QMainWindow>
+
+#include <string>
+
+class QLabel;
+class QTabWidget;
+class QToolButton;
+
+namespace app {
+
+struct StartOptions {
+    // The data directory: the program's own directory, or the one named on the command line.
+    std::string dataDir;
+    // Width of the screen in pixels; -1 takes the primary screen's.
+    int screenWidth = -1;
+};
+
+// The buttons of the main window. They exist from creation; the commands are attached by the parts
+// that carry them out.
+struct MainButtons {
+    QToolButton* exit = nullptr;       // hint "닫기(Alt+X)"
+    QToolButton* report = nullptr;     // hint "보고서 작성(Ctrl+P)"
+    QToolButton* info = nullptr;       // "공사정보"
+    QToolButton* disk = nullptr;       // "디스켓만들기"
+    QToolButton* calcChong = nullptr;  // "내역서계산" on "총괄집계"
+    QToolButton* calcJib = nullptr;    // "내역서계산" on "공사집계"
+    QToolButton* inputUnit = nullptr;  // "입력형식(단가)" on "공사내역"
+    QToolButton* inputSplit = nullptr; // "입력형식(재/노/경)"
+    QToolButton* price = nullptr;      // "단가입력/수정"
+    QToolButton* calcNae = nullptr;    // "내역서계산" on "공사내역"
+    QToolButton* find = nullptr;       // "공종찾기"
+};
+
+// The main window: buttons, the tab control C_Pct_Main with the three views, the header panel with
+// the project's information, and the client area that the statement panel fills.
+//
+// Creation: started flag, OpenBidData (a failure has been reported, the flag is false and the
+// window is not to be shown), input type 1, visible rows by screen width, the header from BID.MEM,
+// the data directory, and the statement tab for a single-work project. The first show runs the
+// show sequence.
+class TFm_BidMain : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int kTabChong = 0; // 총괄집계
+    static constexpr int kTabJib = 1;   // 공사집계
+    static constexpr int kTabNae = 2;   // 공사내역
+    // The header's total caption and amount stand this far left of its right edge.
+    static constexpr int kTotalCaptionFromRight = 239;
+    static constexpr int kTotalAmountFromRight = 151;
+
+    explicit TFm_BidMain(const StartOptions& options, QWidget* parent = nullptr);
+    ~TFm_BidMain() override;
+
+    BidData& Data() { return m_data; }
+    const BidData& Data() const { return m_data; }
+    ProgressSink& Progress() { return m_progress; }
+    const MainButtons& Buttons() const { return m_buttons; }
+    QTabWidget* MainTabs() const { return m_tabs; }
+    QWidget* HeaderPanel() const { return m_header; }
+    // Where the statement panel goes (aligned to fill it).
+    QWidget* ClientPanel() const { return m_client; }
+
+    // 1 single unit price, 0 material/labour/expense split.
+    int InputType() const { return m_inputType; }
+    // CMN_COMP as read (CP949).
+    const std::string& CompanyName() const { return m_companyName; }
+
+    // The description of the sub-work shown (CP949), set by the statement panel.
+    void SetPartLabel(const std::string& description);
+    // The total bid amount as display text.
+    void SetTotalAmount(const std::string& text);
+
+    // The show sequence: the data check, the client panel, the level-link and quantity passes, then
+    // the statement panel. Runs on the first show and again after the diskette command, only while
+    // the started flag is true. A failed data check shows "데이타 정보 Error " and closes the window
+    // (through the exit question unless the failure cleared the started flag). False when it did
+    // not get to the statement panel.
+    bool RunShowSequence();
+
+signals:
+    // The show sequence is over; ok when the statement panel was reached.
+    void ShowSequenceFinished(bool ok);
+
+protected:
+    // Step 4 and 5 of the show sequence: creates the statement panel on ClientPanel(), gives it the
+    // bid table and loads the first view. The window has no statement panel yet.
+    virtual void ShowStatementPanel();
+
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    QWidget* BuildTopBar();
+    QWidget* BuildHeader();
+    void Create(const StartOptions& options);
+    void SetInputType(int inputType);
+    void ReadHeader();
+    void PlaceTotal();
+    bool FailShowSequence();
+
+    BidData m_data;
+    ProgressWindow m_progress;
+    MainButtons m_buttons;
+    int m_inputType = 1;
+    std::string m_companyName;
+    bool m_firstShowDone = false;
+    bool m_inShowSequence = false;
+
+    QTabWidget* m_tabs = nullptr;
+    QWidget* m_header = nullptr;
+    QWidget* m_client = nullptr;
+    QLabel* m_desc = nullptr;
+    QLabel* m_path = nullptr;
+    QLabel* m_mtno = nullptr;
+    QLabel* m_cdno = nullptr;
+    QLabel* m_auth = nullptr;
+    QLabel* m_name = nullptr;
+    QLabel* m_tel = nullptr;
+    QLabel* m_type = nullptr;
+    QLabel* m_part = nullptr;
+    QLabel* m_totalCaption = nullptr;
+    QLabel* m_total = nullptr;
+};
+
+} // namespace app

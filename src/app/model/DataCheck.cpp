@@ -1,0 +1,177 @@
+#include "app/model/DataCheck.h"
+
+#include "store/BidTable.h"
+#include "store/FilePath.h"
+#include "store/MessageSink.h"
+#include "store/StoreError.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace app {
+namespace {
+
+using store::TOrvTable;
+
+void ReportError(const std::string& text)
+{
+    store::ReportMessage(text, store::kCaptionError, store::MessageIcon::Error);
+}
+
+// Makes the F_PS tag the current order, building it when the index lacks it. The engine builds a
+// listed tag's keys from the table itself when it opens, so a listed tag is never stale.
+void SelectPartOrder(TOrvTable& table)
+{
+    store::WorkArea& area = table.Table().Area();
+    for (int order = 1; order <= area.TagCount(); ++order)
+        if (store::EqualsNoCase(area.TagName(order), store::kTagPS)) {
+            area.SetOrder(order);
+            return;
+        }
+    if (!table.Apollo().IndexTag("", store::kTagPS, store::kKeyPS, 0, false, ""))
+        throw store::StoreError(table.Apollo().LastError());
+}
+
+// Removes every spelling of the work files; false when one of them stays.
+bool RemoveWorkFiles(const std::string& dir)
+{
+    bool ok = true;
+    for (const char* ext : {".DBF", ".CDX"}) {
+        const std::string name = std::string(kUpgradeWorkName) + ext;
+        std::error_code ec;
+        while (std::filesystem::exists(store::ResolvePath(dir, name), ec)) {
+            if (!std::filesystem::remove(store::ResolvePath(dir, name), ec) || ec) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    return ok;
+}
+
+// Appends one record to `to` for every record of `from` in record order.
+void CopyRecords(TOrvTable& from, TOrvTable& to, ProgressSink& progress)
+{
+    struct FieldPair {
+        int from;
+        int to;
+        char type;
+    };
+    store::WorkArea& src = from.Table().Area();
+    store::WorkArea& dst = to.Table().Area();
+    std::vector<FieldPair> pairs;
+    const auto& fields = src.Fields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const char type = fields[i].type;
+        if (type != 'C' && type != 'N')
+            continue;
+        // Assigning a field the new layout lacks fails; that field is skipped in every record.
+        const int target = dst.FieldIndex(fields[i].name);
+        if (target >= 0)
+            pairs.push_back({static_cast<int>(i), target, type});
+    }
+
+    src.SetOrder(0);
+    for (src.GoTop(); !src.Eof(); src.Skip(1)) {
+        progress.ProgressStep(1, "");
+        dst.Append();
+        for (const FieldPair& p : pairs) {
+            try {
+                if (p.type == 'C')
+                    dst.SetString(p.to, std::string(src.FieldBytes(p.from)));
+                else
+                    dst.SetNumber(p.to, src.GetNumber(p.from));
+            } catch (const store::StoreError&) {
+                // A value the new field cannot hold, or an old number that does not read: this
+                // field of this record stays empty.
+            }
+        }
+        dst.Post();
+    }
+}
+
+// Builds the work table from the open old table and renames it over the old table's file. False
+// when that did not happen; the old table is then untouched. The shared table is closed in every
+// case.
+bool ReplaceByCurrentLayout(BidData& data, ProgressSink& progress)
+{
+    const std::string& dir = data.dataDir;
+    TOrvTable& table = *data.table;
+    const std::string tablePath = table.Table().Area().Path();
+    const std::string workName = std::string(kUpgradeWorkName) + ".DBF";
+    bool replaced = false;
+    try {
+        if (RemoveWorkFiles(dir) && store::CreateBidTable(dir, kUpgradeWorkName, store::kIndexKindCdx)) {
+            TOrvTable work;
+            if (work.OpenExclusive(dir, workName, kIndexKindCdxText)) {
+                CopyRecords(table, work, progress);
+                work.Table().Commit();
+                work.Close();
+                table.Close();
+                replaced = std::rename(store::ResolvePath(dir, workName).c_str(), tablePath.c_str()) == 0;
+            }
+        }
+    } catch (const std::exception&) {
+        replaced = false;
+    }
+    table.Close();
+    RemoveWorkFiles(dir);
+    return replaced;
+}
+
+} // namespace
+
+bool HasCurrentLayout(const TOrvTable& table)
+{
+    const store::RecordSet& set = table.Table();
+    return set.FindField(store::F_NLVL) && set.FindField(store::F_LA) && set.FindField(store::F_MA) &&
+           set.FindField(store::F_EQ);
+}
+
+bool SetInit(BidData& data, ProgressSink& progress, DataCheckInfo* info)
+{
+    if (!data.table)
+        data.table = std::make_unique<TOrvTable>();
+    TOrvTable& table = *data.table;
+    if (!table.OpenExclusive(data.dataDir, kBidDbfName, kIndexKindCdxText))
+        return false;
+
+    DataCheckInfo result;
+    try {
+        SelectPartOrder(table);
+        const std::uint32_t before = table.Table().Area().RecCount();
+        table.Apollo().Pack();
+        result.lines = table.Apollo().Count();
+        result.removed = before - table.Table().Area().RecCount();
+
+        if (HasCurrentLayout(table)) {
+            progress.ProgressStart(static_cast<int>(result.lines), kCheckHeading);
+        } else {
+            progress.ProgressStart(static_cast<int>(2 * result.lines), kCheckHeading);
+            if (!ReplaceByCurrentLayout(data, progress)) {
+                progress.ProgressEnd();
+                data.started = false;
+                ReportError(kUpgradeFailedText);
+                return false;
+            }
+            result.upgraded = true;
+            if (!table.OpenExclusive(data.dataDir, kBidDbfName, kIndexKindCdxText)) {
+                progress.ProgressEnd();
+                return false;
+            }
+            SelectPartOrder(table);
+        }
+    } catch (const std::exception& e) {
+        table.Close();
+        progress.ProgressEnd();
+        ReportError(e.what());
+        return false;
+    }
+    if (info)
+        *info = result;
+    return true;
+}
+
+} // namespace app

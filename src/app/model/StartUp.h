@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/model/BidData.h"
+
+#include <string>
+
+namespace app {
+
+// A path cleaned the way the data files are addressed. The system's paths used "\" where this
+// platform uses "/": the path is trimmed of blanks and control characters, a leading "." is
+// dropped, every doubled "/" becomes one (scanning left to right without overlap, so "///" gives
+// "//"), and one trailing "/" is removed. Only absolute paths are given to it here: the data
+// directory is made absolute before anything is built on it.
+std::string NormalizePath(const std::string& path);
+
+// The data directory as the start-up takes it: trimmed, absolute, without a trailing "/" (the
+// root keeps its own).
+std::string DataDirectoryOf(const std::string& directory);
+
+// Start-up of the data, before the window shows:
+//  1. the engine environment (Deleted and Exact on, item code width 10) unless data.env has one;
+//  2. the data directory from `directory` (DataDirectoryOf);
+//  3. BID.DBF and then BID.MEM must be there, else the message
+//     "<quoted directory>디렉토리에 데이타화일(BID.DBF)이 없습니다." (caption "확인", warning icon),
+//     data.started := false and false;
+//  4. Bid.CDX is deleted and the tag F_PS built afresh in a new one;
+//  5. the shared table on Bid.dbf is replaced by a new, closed one; it is opened once, order 1
+//     then 0 selected, and closed.
+// A table that another program holds keeps its index (deleting the file under its holder is what
+// the original platform refused), and a table that cannot be opened gets none; nothing is said
+// here: the data check that follows reports why the table cannot be used.
+bool OpenBidData(BidData& data, const std::string& directory);
+
+} // namespace app
