@@ -227,7 +227,29 @@ bool ParseNumericField(std::string_view text, double& value)
     }
     if (!digits)
         return false;
-    value = std::strtod(std::string(t).c_str(), nullptr);
+    // Up to 15 digits the digits read as an exact integer and one division by an exact power of
+    // ten gives the correctly rounded value; longer texts go through strtod.
+    std::uint64_t mantissa = 0;
+    int count = 0;
+    int fraction = 0;
+    bool afterPoint = false;
+    for (char c : t) {
+        if (c == '.') {
+            afterPoint = true;
+        } else if (c >= '0' && c <= '9') {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            ++count;
+            fraction += afterPoint ? 1 : 0;
+        }
+    }
+    if (count <= 15) {
+        static const double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        value = static_cast<double>(mantissa) / kPowers[fraction];
+    } else {
+        value = std::strtod(std::string(t.substr(t[0] == '-' || t[0] == '+' ? 1 : 0)).c_str(), nullptr);
+    }
+    if (t[0] == '-')
+        value = -value;
     return true;
 }
 
@@ -359,7 +381,6 @@ bool DbfFile::Parse(std::string& error)
     }
     // Only the header and the counted records are kept; the end mark is written again on change.
     m_image.resize(static_cast<std::size_t>(m_headerLength) + static_cast<std::size_t>(m_recordCount) * static_cast<std::size_t>(m_recordLength));
-    m_image.shrink_to_fit();
     m_deletedCount = 0;
     for (std::uint32_t r = 1; r <= m_recordCount; ++r) {
         const char flag = Record(r)[0];

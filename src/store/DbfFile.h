@@ -2,11 +2,36 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace store {
+
+// An allocator that leaves new elements uninitialised: the table image is read from the file right
+// after it is sized, and zero-filling tens of megabytes first would cost as much as the read.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <typename U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 // One field descriptor of a table. Offsets count from the start of the record, whose first byte is
 // the deletion flag.
@@ -95,7 +120,7 @@ private:
     std::string m_path;
     OpenMode m_mode = OpenMode::Shared;
     int m_fd = -1;
-    std::vector<char> m_image; // header, records, then possibly the end mark or trailing bytes
+    std::vector<char, UninitialisedAllocator<char>> m_image; // header, then the records
     std::vector<DbfField> m_fields;
     int m_headerLength = 0;
     int m_recordLength = 0;

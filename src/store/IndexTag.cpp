@@ -63,6 +63,18 @@ void IndexTag::Build(const DbfFile& file)
     if (!std::is_sorted(m_sorted.begin(), m_sorted.end(), less))
         std::sort(m_sorted.begin(), m_sorted.end(), less);
     ++m_version;
+    m_built = true;
+}
+
+void IndexTag::Invalidate()
+{
+    m_built = false;
+    m_keys.clear();
+    m_keys.shrink_to_fit();
+    m_sorted.clear();
+    m_sorted.shrink_to_fit();
+    m_keyLength = 0;
+    ++m_version;
 }
 
 std::size_t IndexTag::PositionOf(std::uint32_t recno) const
@@ -88,6 +100,8 @@ std::size_t IndexTag::PrefixEnd(std::size_t from, std::string_view prefix) const
 
 void IndexTag::Update(std::uint32_t recno, const char* record)
 {
+    if (!m_built)
+        return;
     const std::string key = m_key->EvaluateText(record);
     std::string_view old = KeyOf(recno);
     if (key.size() <= m_keyLength && old.substr(0, key.size()) == key &&
@@ -103,6 +117,8 @@ void IndexTag::Update(std::uint32_t recno, const char* record)
 
 void IndexTag::Insert(std::uint32_t recno, const char* record)
 {
+    if (!m_built)
+        return;
     StoreKey(recno, m_key->EvaluateText(record));
     const std::size_t to = PositionOf(recno);
     m_sorted.insert(m_sorted.begin() + static_cast<std::ptrdiff_t>(to), recno);

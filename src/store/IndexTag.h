@@ -21,7 +21,12 @@ public:
     const std::string& Name() const { return m_name; }
     const Expression& Key() const { return *m_key; }
 
+    // Keys are built when the tag is first used, not when the table opens or the tag is created:
+    // start-up opens and closes the statement several times before it reads it in order.
     void Build(const DbfFile& file);
+    bool Built() const { return m_built; }
+    // Drops the keys; the next use builds them again (after a pack).
+    void Invalidate();
 
     std::size_t Size() const { return m_sorted.size(); }
     std::uint32_t RecordAt(std::size_t position) const { return m_sorted[position]; }
@@ -37,10 +42,10 @@ public:
     std::size_t PrefixEnd(std::size_t from, std::string_view prefix) const;
 
     // The record was rewritten: recompute its key and move it in key order when the key changed.
+    // A tag not built yet has nothing to keep up to date.
     void Update(std::uint32_t recno, const char* record);
     // A record was appended (its number is one past the last known record).
     void Insert(std::uint32_t recno, const char* record);
-    // The table was packed or reloaded: rebuild.
 
     // Changes whenever positions may have moved.
     std::uint64_t Version() const { return m_version; }
@@ -56,6 +61,7 @@ private:
     std::vector<char> m_keys;           // by record number
     std::vector<std::uint32_t> m_sorted; // record numbers in key order
     std::uint64_t m_version = 0;
+    bool m_built = false;
 };
 
 } // namespace store

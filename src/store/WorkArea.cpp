@@ -109,7 +109,6 @@ void WorkArea::ReadIndexFile()
         if (!key || key->ResultType() != Expression::Type::Text)
             return;
         tags.push_back(std::make_unique<IndexTag>(line.substr(0, tab), std::move(key)));
-        tags.back()->Build(*m_file);
     }
     m_tags = std::move(tags);
 }
@@ -146,7 +145,6 @@ bool WorkArea::CreateTag(const std::string& name, const std::string& expression,
     PostIfEditing();
     const std::string tagName = UpperAscii(name);
     auto tag = std::make_unique<IndexTag>(tagName, std::move(key));
-    tag->Build(*m_file);
     int order = 0;
     for (std::size_t i = 0; i < m_tags.size(); ++i)
         if (m_tags[i]->Name() == tagName)
@@ -185,8 +183,7 @@ bool WorkArea::SetOrder(int order)
     PostIfEditing();
     m_order = order;
     Invalidate();
-    if (!m_eof)
-        m_position = PositionOf(m_recno);
+    m_positionStale = !m_eof;
     return true;
 }
 
@@ -250,7 +247,7 @@ std::uint32_t WorkArea::VisiblePosition()
     if (m_eof)
         return 0;
     VisibleList();
-    const auto it = std::lower_bound(m_visible.begin(), m_visible.end(), static_cast<std::uint32_t>(m_position));
+    const auto it = std::lower_bound(m_visible.begin(), m_visible.end(), static_cast<std::uint32_t>(Position()));
     return static_cast<std::uint32_t>(it - m_visible.begin()) + 1;
 }
 
@@ -266,19 +263,35 @@ void WorkArea::GoVisible(std::uint32_t position)
     Load(m_visible[position - 1]);
 }
 
+IndexTag& WorkArea::CurrentTag() const
+{
+    IndexTag& tag = *m_tags[static_cast<std::size_t>(m_order - 1)];
+    if (!tag.Built())
+        tag.Build(*m_file);
+    return tag;
+}
+
 std::size_t WorkArea::SequenceSize() const
 {
-    return m_order == 0 ? m_file->RecordCount() : m_tags[static_cast<std::size_t>(m_order - 1)]->Size();
+    return m_order == 0 ? m_file->RecordCount() : CurrentTag().Size();
 }
 
 std::uint32_t WorkArea::RecordAt(std::size_t position) const
 {
-    return m_order == 0 ? static_cast<std::uint32_t>(position + 1) : m_tags[static_cast<std::size_t>(m_order - 1)]->RecordAt(position);
+    return m_order == 0 ? static_cast<std::uint32_t>(position + 1) : CurrentTag().RecordAt(position);
 }
 
 std::size_t WorkArea::PositionOf(std::uint32_t recno) const
 {
-    return m_order == 0 ? recno - 1 : m_tags[static_cast<std::size_t>(m_order - 1)]->PositionOf(recno);
+    return m_order == 0 ? recno - 1 : CurrentTag().PositionOf(recno);
+}
+
+std::size_t WorkArea::Position() const
+{
+    if (m_positionStale && !m_eof)
+        m_position = PositionOf(m_recno);
+    m_positionStale = false;
+    return m_position;
 }
 
 bool WorkArea::VisibleRecord(const char* record) const
@@ -295,14 +308,14 @@ bool WorkArea::Visible(std::uint32_t recno) const
 
 void WorkArea::Range(std::size_t& lo, std::size_t& hi)
 {
-    const std::uint64_t version = m_order == 0 ? 0 : m_tags[static_cast<std::size_t>(m_order - 1)]->Version();
+    const std::uint64_t version = m_order == 0 ? 0 : CurrentTag().Version();
     if (!m_rangeValid || m_rangeVersion != version || m_rangeExact != Engine().exact) {
         m_visibleValid = false;
         m_rangeLo = 0;
         m_rangeHi = SequenceSize();
         m_rangeAlone = false;
         if (m_order != 0 && m_filter) {
-            const IndexTag& tag = *m_tags[static_cast<std::size_t>(m_order - 1)];
+            const IndexTag& tag = CurrentTag();
             const int field = tag.Key().LeadingField();
             bool alone = false;
             std::optional<std::string> prefix;
@@ -330,11 +343,13 @@ void WorkArea::SetEof()
     m_eof = true;
     m_recno = 0;
     m_position = hi;
+    m_positionStale = false;
 }
 
 void WorkArea::Load(std::size_t position)
 {
     m_position = position;
+    m_positionStale = false;
     m_recno = RecordAt(position);
     m_eof = false;
     m_bof = false;
@@ -397,7 +412,7 @@ long WorkArea::Skip(long n)
     if (n > 0) {
         m_bof = false;
         while (moved < n && !m_eof) {
-            std::size_t p = std::max(m_position + 1, lo);
+            std::size_t p = std::max(Position() + 1, lo);
             while (p < hi && !Visible(RecordAt(p)))
                 ++p;
             if (p >= hi) {
@@ -422,7 +437,7 @@ long WorkArea::Skip(long n)
                 --moved;
                 continue;
             }
-            std::size_t p = std::min(m_position, hi);
+            std::size_t p = std::min(Position(), hi);
             while (p > lo && !Visible(RecordAt(p - 1)))
                 --p;
             if (p <= lo) {
@@ -447,7 +462,7 @@ std::uint32_t WorkArea::OrderRecNo() const
 {
     if (m_eof)
         return 0;
-    return static_cast<std::uint32_t>(m_position + 1);
+    return static_cast<std::uint32_t>(Position() + 1);
 }
 
 std::uint32_t WorkArea::Count()
@@ -485,7 +500,7 @@ bool WorkArea::Seek(std::string_view key)
         SetEof();
         return false;
     }
-    const IndexTag& tag = *m_tags[static_cast<std::size_t>(m_order - 1)];
+    const IndexTag& tag = CurrentTag();
     std::size_t lo = 0;
     std::size_t hi = 0;
     Range(lo, hi);
@@ -563,7 +578,7 @@ void WorkArea::Post()
         m_eof = false;
         m_bof = false;
     }
-    m_position = PositionOf(m_recno);
+    m_positionStale = true;
 }
 
 void WorkArea::Cancel()
@@ -662,9 +677,13 @@ void WorkArea::SetNumber(int field, double value)
 void WorkArea::Pack()
 {
     PostIfEditing();
+    if (m_file->DeletedCount() == 0) {
+        GoTop(); // nothing to remove: the file and the keys stay as they are
+        return;
+    }
     m_file->Pack();
     for (auto& tag : m_tags)
-        tag->Build(*m_file);
+        tag->Invalidate();
     Invalidate();
     GoTop();
 }

@@ -121,9 +121,13 @@ public:
 
 private:
     WorkArea() = default;
+    // The tag of the current order, built on first use.
+    IndexTag& CurrentTag() const;
     std::size_t SequenceSize() const;
     std::uint32_t RecordAt(std::size_t position) const;
     std::size_t PositionOf(std::uint32_t recno) const;
+    // m_position, found again after an order change or a post moved the record.
+    std::size_t Position() const;
     bool Visible(std::uint32_t recno) const;
     bool VisibleRecord(const char* record) const;
     void Range(std::size_t& lo, std::size_t& hi);
@@ -142,7 +146,8 @@ private:
     int m_order = 0;
     std::unique_ptr<Expression> m_filter;
 
-    std::size_t m_position = 0; // in the current sequence
+    mutable std::size_t m_position = 0; // in the current sequence
+    mutable bool m_positionStale = false;
     std::uint32_t m_recno = 0;  // 0 at end of file
     bool m_eof = true;
     bool m_bof = true;

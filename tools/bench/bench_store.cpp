@@ -27,6 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::string g_self;
+
 double Milliseconds(const std::function<void()>& work, int runs = 5)
 {
     double best = 1e300;
@@ -68,6 +70,7 @@ void OpenIndexed(store::TOrvTable& table, const std::string& dir)
     table.Table().SetExclusive(true);
     Check(table.OpenShared(dir, "BID.DBF", "CDX"), table.LastError());
     Check(table.Apollo().IndexTag("", store::kTagPS, store::kKeyPS, 0, false, ""), table.Apollo().LastError());
+    table.Apollo().GoTop(); // keys are built on first use: use them
 }
 
 void Run(int lines, const std::string& root)
@@ -161,6 +164,15 @@ void Run(int lines, const std::string& root)
         t.Close();
     }
     rows.push_back({"pack (10% deleted)", packMs});
+
+    // The start-up check as `bidctl check` runs it (index rebuild, pack, level links, quantities),
+    // a process like cp.
+    const std::string bidctl = fs::path(g_self).parent_path().string() + "/bidctl";
+    if (fs::exists(bidctl)) {
+        rows.push_back({"bidctl check (start-up preparation)", Milliseconds([&] {
+                            Check(std::system((bidctl + " check " + dir + " > /dev/null").c_str()) == 0, "bidctl check failed");
+                        })});
+    }
     const long peak = PeakKb();
 
     std::printf("\n%d lines, BID.DBF %.1f MiB, cp %.2f ms\n", lines, static_cast<double>(size) / 1048576.0, cp);
@@ -218,6 +230,7 @@ void RunCalculation(int lines, const std::string& root)
 
 int main(int argc, char** argv)
 {
+    g_self = fs::canonical("/proc/self/exe").string();
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.push_back(std::atoi(argv[i]));

@@ -8,6 +8,7 @@
 int CmdSample(const std::vector<std::string>& args);
 int CmdDump(const std::vector<std::string>& args);
 int CmdInfo(const std::vector<std::string>& args);
+int CmdCheck(const std::vector<std::string>& args);
 
 // Usage text of the whole program.
 extern const char* const kUsage;

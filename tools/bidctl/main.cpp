@@ -15,7 +15,8 @@ const char* const kUsage =
     "  sample DIR [--type 1|2] [--parts K] [--lines N] [--seed S]\n"
     "                 예제 공사(BID.DBF, BID.MEM)를 DIR에 만듭니다\n"
     "  dump DIR       BID.DBF의 모든 줄을 F_PS 순서로 한 줄에 JSON 하나씩 출력합니다\n"
-    "  info DIR       BID.MEM의 모든 변수를 NAME=값 으로 출력합니다\n";
+    "  info DIR       BID.MEM의 모든 변수를 NAME=값 으로 출력합니다\n"
+    "  check DIR      프로그램 시작 때와 같이 자료를 점검하고 정리합니다 (색인, 정리, 단계 연결, 수량)\n";
 
 int Fail(const std::string& text)
 {
@@ -54,6 +55,7 @@ int main(int argc, char** argv)
         {"sample", CmdSample},
         {"dump", CmdDump},
         {"info", CmdInfo},
+        {"check", CmdCheck},
     };
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         if (argc >= 2) {
