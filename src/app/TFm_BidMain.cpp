@@ -4,16 +4,25 @@
 #include "app/model/DataCheck.h"
 #include "app/model/StartPasses.h"
 #include "app/model/StartUp.h"
+#include "statement/model/Calculation.h"
+#include "statement/model/LineKind.h"
+#include "statement/ui/PriceDialogs.h"
+#include "statement/ui/TBidPanel.h"
+#include "store/BidTable.h"
 #include "store/Cp949.h"
 #include "store/FilePath.h"
 #include "store/MessageSink.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
@@ -64,6 +73,20 @@ QLabel* MakeLabel(QWidget* parent, const char* objectName, const QString& text, 
     return label;
 }
 
+// The hourglass while a command works; the normal cursor comes back however it ends.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+std::string Bytes(const QString& text)
+{
+    return cp949::FromUtf8(text.toStdString()).value_or(std::string());
+}
+
 int PrimaryScreenWidth()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -103,9 +126,108 @@ void TFm_BidMain::BuildControls()
     m_client = new QWidget(central);
     m_client->setObjectName(QStringLiteral("C_Pnl_Client"));
     m_client->hide(); // shown by the show sequence once the data is checked
+    auto* clientLayout = new QVBoxLayout(m_client);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->setSpacing(2);
+    clientLayout->addWidget(BuildFooter()); // the statement panel goes in front of it
     layout->addWidget(m_client, 1);
     layout->addStretch(0);
     setCentralWidget(central);
+    BuildMenus();
+
+    connect(m_buttons.exit, &QToolButton::clicked, this, &QWidget::close);
+    for (QToolButton* b : {m_buttons.calcChong, m_buttons.calcJib, m_buttons.calcNae}) {
+        b->setToolTip(QStringLiteral("내역서계산(F3)"));
+        connect(b, &QToolButton::clicked, this, &TFm_BidMain::CalculateCommand);
+    }
+    m_buttons.inputUnit->setToolTip(QStringLiteral("단가입력(F7)"));
+    m_buttons.inputSplit->setToolTip(QStringLiteral("재노경입력(F7)"));
+    m_buttons.price->setToolTip(QStringLiteral("단가입력/수정(F7)"));
+    m_buttons.find->setToolTip(QStringLiteral("공종찾기(F4)"));
+    connect(m_buttons.inputUnit, &QToolButton::clicked, this, &TFm_BidMain::ToggleInputType);
+    connect(m_buttons.inputSplit, &QToolButton::clicked, this, &TFm_BidMain::ToggleInputType);
+    connect(m_buttons.price, &QToolButton::clicked, this, &TFm_BidMain::EnterPrices);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &TFm_BidMain::TabChanged);
+    priceQuestions = statement::DialogQuestions(this);
+}
+
+void TFm_BidMain::BuildMenus()
+{
+    QMenu* work = menuBar()->addMenu(QStringLiteral("작업"));
+    work->addAction(QStringLiteral("공사총괄집계"), this, [this] { SelectTabFromMenu(kTabChong); });
+    work->addAction(QStringLiteral("해당공사집계"), this, [this] { SelectTabFromMenu(kTabJib); });
+    work->addAction(QStringLiteral("해당공사내역"), this, [this] { SelectTabFromMenu(kTabNae); });
+    work->addSeparator();
+    work->addAction(QStringLiteral("디스켓만들기"));
+    work->addSeparator();
+    work->addAction(QStringLiteral("종료"), this, &QWidget::close);
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("편집"));
+    edit->addAction(QStringLiteral("내역서계산"), QKeySequence(Qt::Key_F3), this, &TFm_BidMain::CalculateCommand);
+    edit->addAction(QStringLiteral("공종찾기"), QKeySequence(Qt::Key_F4), this, &TFm_BidMain::FindWorkItem);
+    edit->addAction(QStringLiteral("공사정보"));
+    edit->addAction(QStringLiteral("입력형식"), this, &TFm_BidMain::InputTypeDialog);
+
+    menuBar()->addMenu(QStringLiteral("보고서"));
+
+    // The grid's menus. F3 and F4 are the main menu's keys as well; they are shown here and
+    // handled there. The other keys act only while the grid has the focus and the menu is the
+    // grid's current one.
+    auto common = [this](QMenu* menu) {
+        menu->addAction(QStringLiteral("공사정보"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+        menu->addAction(QStringLiteral("보고서작성"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+        QAction* exit = menu->addAction(QStringLiteral("종료"), this, &QWidget::close);
+        exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+    };
+    for (int tab : {kTabChong, kTabJib}) {
+        QMenu* menu = new QMenu(this);
+        QAction* calc = menu->addAction(QStringLiteral("내역서계산"), this, &TFm_BidMain::CalculateCommand);
+        calc->setShortcut(QKeySequence(Qt::Key_F3));
+        calc->setShortcutContext(Qt::WidgetShortcut);
+        common(menu);
+        m_viewMenus[static_cast<std::size_t>(tab)] = menu;
+    }
+    QMenu* details = new QMenu(this);
+    QAction* calc = details->addAction(QStringLiteral("내역서 계산"), this, &TFm_BidMain::CalculateCommand);
+    calc->setShortcut(QKeySequence(Qt::Key_F3));
+    QAction* find = details->addAction(QStringLiteral("공종찾기"), this, &TFm_BidMain::FindWorkItem);
+    find->setShortcut(QKeySequence(Qt::Key_F4));
+    details->addAction(QStringLiteral("수  정"), this, &TFm_BidMain::EnterPrices)->setShortcut(QKeySequence(Qt::Key_F7));
+    common(details);
+    m_viewMenus[kTabNae] = details;
+}
+
+QWidget* TFm_BidMain::BuildFooter()
+{
+    m_footer = new QFrame(this);
+    m_footer->setObjectName(QStringLiteral("C_Pnl_Footer"));
+    auto* row = new QHBoxLayout(m_footer);
+    row->setContentsMargins(4, 1, 4, 1);
+    m_itemLabel = new QLabel(m_footer);
+    m_itemLabel->setObjectName(QStringLiteral("C_Lbl_Item"));
+    m_itemLabel->setMinimumWidth(220);
+    m_positionLabel = new QLabel(m_footer);
+    m_positionLabel->setObjectName(QStringLiteral("C_Lbl_Position"));
+    m_positionLabel->setMinimumWidth(90);
+    row->addWidget(m_positionLabel);
+    row->addWidget(m_itemLabel);
+    row->addStretch(1);
+    const char* captions[] = {"재료비", "노무비", "경비", "단가계", "재료비금액", "노무비금액", "경비금액", "금액계"};
+    for (int i = 0; i < 8; ++i) {
+        row->addWidget(new QLabel(QString::fromUtf8(captions[i]) + QStringLiteral(":"), m_footer));
+        auto* value = new QLabel(m_footer);
+        value->setObjectName(QStringLiteral("C_Lbl_Footer%1").arg(i));
+        value->setMinimumWidth(i < 4 ? 70 : 90);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        row->addWidget(value);
+        m_footerValues[static_cast<std::size_t>(i)] = value;
+        if (i == 3)
+            row->addSpacing(12);
+    }
+    // The footer gives way on a narrow window instead of widening it.
+    for (QLabel* label : m_footer->findChildren<QLabel*>())
+        label->setMinimumWidth(1);
+    return m_footer;
 }
 
 QWidget* TFm_BidMain::BuildTopBar()
@@ -241,7 +363,29 @@ void TFm_BidMain::SetInputType(int inputType)
     m_inputType = inputType;
     m_buttons.inputUnit->setVisible(inputType == 1);
     m_buttons.inputSplit->setVisible(inputType != 1);
-    m_buttons.price->setText(QStringLiteral("단가입력/수정"));
+    m_buttons.price->setText(inputType == 1 ? QStringLiteral("단가입력/수정") : QStringLiteral("재노경입력/수정"));
+}
+
+void TFm_BidMain::ToggleInputType()
+{
+    SetInputType(1 - m_inputType);
+}
+
+void TFm_BidMain::InputTypeDialog()
+{
+    statement::Tfm_BidInputType dialog(m_inputType == 1, this);
+    if (dialog.exec() == QDialog::Accepted)
+        SetInputType(dialog.SingleChecked() ? 1 : 0);
+}
+
+void TFm_BidMain::EnterPrices()
+{
+    if (!m_panel)
+        return;
+    if (m_inputType == 1)
+        statement::EnterUnitPrice(*m_panel, priceQuestions);
+    else
+        statement::EnterSplitPrice(*m_panel, priceQuestions);
 }
 
 void TFm_BidMain::ReadHeader()
@@ -261,6 +405,179 @@ void TFm_BidMain::ReadHeader()
 void TFm_BidMain::SetPartLabel(const std::string& description)
 {
     m_part->setText(Shown(description));
+}
+
+QString TFm_BidMain::ProjectType() const
+{
+    return QString::fromStdString(m_data.projectType);
+}
+
+QString TFm_BidMain::CurrentPartCode() const
+{
+    return Shown(m_data.partCode);
+}
+
+void TFm_BidMain::SetCurrentPartCode(const QString& code)
+{
+    m_data.partCode = Bytes(code);
+}
+
+void TFm_BidMain::SetPartLabel(const QString& text)
+{
+    m_part->setText(text);
+}
+
+void TFm_BidMain::SetItemLabel(const QString& text)
+{
+    m_itemLabel->setText(text);
+}
+
+void TFm_BidMain::SetPositionLabel(const QString& text)
+{
+    m_positionLabel->setText(text);
+}
+
+void TFm_BidMain::SetFooter(const std::array<QString, 8>& texts)
+{
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        m_footerValues[i]->setText(texts[i]);
+}
+
+void TFm_BidMain::SetFooterVisible(bool visible)
+{
+    if (m_footer->isVisibleTo(m_client) != visible)
+        m_footer->setVisible(visible);
+}
+
+void TFm_BidMain::SelectTabQuietly(int index)
+{
+    m_quietTab = true;
+    m_tabs->setCurrentIndex(index);
+    m_quietTab = false;
+    m_lastTab = index;
+}
+
+QMenu* TFm_BidMain::ViewMenu(const QString& view)
+{
+    const int tab = view == QLatin1String("1") ? kTabChong : view == QLatin1String("2") ? kTabJib : kTabNae;
+    AttachShortcuts(m_viewMenus[static_cast<std::size_t>(tab)]);
+    return m_viewMenus[static_cast<std::size_t>(tab)];
+}
+
+// The keys of the grid's current menu act while the grid has the focus; those of the other menus
+// do not act at all.
+void TFm_BidMain::AttachShortcuts(QMenu* menu)
+{
+    if (!m_panel || m_shortcutMenu == menu)
+        return;
+    QWidget* grid = reinterpret_cast<QWidget*>(m_panel->XGrid());
+    if (m_shortcutMenu)
+        for (QAction* a : m_shortcutMenu->actions())
+            grid->removeAction(a);
+    m_shortcutMenu = menu;
+    for (QAction* a : menu->actions()) {
+        const QKeySequence key = a->shortcut();
+        if (key.isEmpty() || key == QKeySequence(Qt::Key_F3) || key == QKeySequence(Qt::Key_F4))
+            continue; // the main menu's keys
+        a->setShortcutContext(Qt::WidgetShortcut);
+        grid->addAction(a);
+    }
+}
+
+void TFm_BidMain::FindWorkItem()
+{
+    // Find is attached when its dialogs are built.
+}
+
+void TFm_BidMain::CloseMainWindow()
+{
+    close();
+}
+
+void TFm_BidMain::BeforeLeavingSummary()
+{
+    if (m_data.projectType != kProjectCompound) {
+        m_data.partCode.clear();
+        return;
+    }
+    // The summary line under the cursor.
+    if (m_panel && m_panel->List().GoToRow(m_panel->CursorRow())) {
+        const std::string part = m_data.table->Table().GetString(store::F_PART);
+        m_data.partCode = part.size() >= 2 ? part.substr(1, 1) : std::string();
+    }
+}
+
+void TFm_BidMain::AfterChange(int tab)
+{
+    if (!m_panel)
+        return;
+    const QString part = CurrentPartCode();
+    switch (tab) {
+    case kTabChong:
+        if (m_data.projectType == kProjectSingle) {
+            SelectTabQuietly(kTabJib);
+            m_panel->ShowView(QStringLiteral("2"), part);
+            ShowMessageBox("단일공사에서는 총괄집계작업을 할 수 없습니다.", store::kCaptionWarning, MessageIcon::Warning,
+                           MessageButtons::Ok);
+        } else {
+            m_panel->ShowView(QStringLiteral("1"), part);
+        }
+        break;
+    case kTabJib: {
+        WaitCursor wait;
+        m_panel->ShowView(QStringLiteral("2"), part);
+        break;
+    }
+    default: {
+        WaitCursor wait;
+        m_panel->ShowView(QStringLiteral("3"), part);
+        break;
+    }
+    }
+}
+
+void TFm_BidMain::TabChanged(int index)
+{
+    if (m_quietTab)
+        return;
+    if (m_lastTab == kTabChong)
+        BeforeLeavingSummary();
+    m_lastTab = index;
+    AfterChange(index);
+}
+
+void TFm_BidMain::SelectTabFromMenu(int tab)
+{
+    SelectTabQuietly(tab);
+    AfterChange(tab);
+}
+
+void TFm_BidMain::CalculateCommand()
+{
+    if (!m_panel)
+        return;
+    if (m_tabs->currentIndex() == kTabChong)
+        BeforeLeavingSummary();
+    m_panel->SetViewFilter(QStringLiteral("2"), CurrentPartCode());
+    statement::CalculationResult result;
+    {
+        WaitCursor wait;
+        statement::CalculationSettings settings;
+        settings.projectType = m_data.projectType;
+        settings.partCode = m_data.partCode;
+        settings.memPath = store::ResolvePath(m_data.dataDir, kBidMemName);
+        settings.beep = [] { QApplication::beep(); };
+        result = statement::CalculateStatement(*m_data.table, settings);
+    }
+    if (result.ok) {
+        m_total->setText(QStringLiteral("0"));
+        ShowMessageBox(result.message, std::string(), MessageIcon::None, MessageButtons::Ok);
+        m_total->setText(QString::fromStdString(result.totalLabel));
+        m_panel->ReloadRows();
+    } else if (!result.error.empty()) {
+        ShowMessageBox(result.error, store::kCaptionError, MessageIcon::Error, MessageButtons::Ok);
+    }
+    AfterChange(m_tabs->currentIndex());
 }
 
 void TFm_BidMain::SetTotalAmount(const std::string& text)
@@ -320,7 +637,30 @@ bool TFm_BidMain::FailShowSequence()
     return false;
 }
 
-void TFm_BidMain::ShowStatementPanel() {}
+void TFm_BidMain::ShowStatementPanel()
+{
+    // A new panel each time; the one of an earlier show goes, so it holds nothing of the table.
+    if (m_panel) {
+        if (m_shortcutMenu)
+            for (QAction* a : m_shortcutMenu->actions())
+                reinterpret_cast<QWidget*>(m_panel->XGrid())->removeAction(a);
+        m_shortcutMenu = nullptr;
+        delete m_panel;
+        m_panel = nullptr;
+    }
+    m_panel = new statement::TBidPanel(this, m_data.visibleRows, m_client);
+    static_cast<QVBoxLayout*>(m_client->layout())->insertWidget(0, m_panel, 1);
+    m_panel->SetTable(m_data.table.get());
+    m_panel->EnterUnitPrice = [this] { statement::EnterUnitPrice(*m_panel, priceQuestions); };
+    m_panel->EnterSplitPrice = [this] { statement::EnterSplitPrice(*m_panel, priceQuestions); };
+    if (m_data.projectType == kProjectCompound) {
+        SelectTabQuietly(kTabChong);
+        m_panel->ShowView(QStringLiteral("1"), QStringLiteral("1"));
+    } else {
+        SelectTabQuietly(kTabNae);
+        m_panel->ShowView(QStringLiteral("3"), QString());
+    }
+}
 
 void TFm_BidMain::showEvent(QShowEvent* event)
 {

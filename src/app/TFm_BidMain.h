@@ -2,14 +2,23 @@
 
 #include "app/ProgressWindow.h"
 #include "app/model/BidData.h"
+#include "statement/ui/BidPanelHost.h"
+#include "statement/ui/PriceEntryFlow.h"
 
 #include <QMainWindow>
 
+#include <array>
 #include <string>
 
+class QAction;
 class QLabel;
+class QMenu;
 class QTabWidget;
 class QToolButton;
+
+namespace statement {
+class TBidPanel;
+}
 
 namespace app {
 
@@ -43,7 +52,7 @@ struct MainButtons {
 // window is not to be shown), input type 1, visible rows by screen width, the header from BID.MEM,
 // the data directory, and the statement tab for a single-work project. The first show runs the
 // show sequence.
-class TFm_BidMain : public QMainWindow {
+class TFm_BidMain : public QMainWindow, public statement::BidPanelHost {
     Q_OBJECT
 public:
     static constexpr int kTabChong = 0; // 총괄집계
@@ -75,6 +84,49 @@ public:
     // The total bid amount as display text.
     void SetTotalAmount(const std::string& text);
 
+    // The statement panel of the last show sequence (none before it).
+    statement::TBidPanel* Panel() const { return m_panel; }
+
+    // Commands (menus, buttons, shortcuts).
+    // A tab by its "작업" menu command: selected, then its after-change step without the
+    // before-leaving step.
+    void SelectTabFromMenu(int tab);
+    // 내역서계산: the sub-work's lines selected, the calculation, the active view reloaded.
+    void CalculateCommand();
+    // The input type toggle buttons, and the input type dialog (편집 > 입력형식).
+    void ToggleInputType();
+    void InputTypeDialog();
+    // 단가입력/수정, F7: the entry of the current input type.
+    void EnterPrices();
+    // The dialogs price entry asks; tests answer instead.
+    statement::PriceQuestions priceQuestions;
+    // The report's sub-work (the summary row last selected).
+    int ReportSubWork() const { return m_reportSubWork; }
+
+    QMenu* ViewMenuOf(int tab) const { return m_viewMenus[static_cast<std::size_t>(tab)]; }
+    QLabel* PartLabel() const { return m_part; }
+    QLabel* TotalLabel() const { return m_total; }
+    QLabel* ItemLabel() const { return m_itemLabel; }
+    QLabel* PositionLabel() const { return m_positionLabel; }
+    QWidget* Footer() const { return m_footer; }
+    const std::array<QLabel*, 8>& FooterValues() const { return m_footerValues; }
+
+    // BidPanelHost
+    QString ProjectType() const override;
+    QString CurrentPartCode() const override;
+    void SetCurrentPartCode(const QString& code) override;
+    bool SingleInputType() const override { return m_inputType == 1; }
+    void SetPartLabel(const QString& text) override;
+    void SetItemLabel(const QString& text) override;
+    void SetPositionLabel(const QString& text) override;
+    void SetReportSubWork(int row) override { m_reportSubWork = row; }
+    void SetFooter(const std::array<QString, 8>& texts) override;
+    void SetFooterVisible(bool visible) override;
+    void SelectTabQuietly(int index) override;
+    QMenu* ViewMenu(const QString& view) override;
+    void FindWorkItem() override;
+    void CloseMainWindow() override;
+
     // The show sequence: the data check, the client panel, the level-link and quantity passes, then
     // the statement panel. Runs on the first show and again after the diskette command, only while
     // the started flag is true. A failed data check shows "데이타 정보 Error " and closes the window
@@ -96,6 +148,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void BuildMenus();
+    QWidget* BuildFooter();
+    void TabChanged(int index);
+    void BeforeLeavingSummary();
+    void AfterChange(int tab);
+    void AttachShortcuts(QMenu* menu);
     void BuildControls();
     QWidget* BuildTopBar();
     QWidget* BuildHeader();
@@ -127,6 +185,18 @@ private:
     QLabel* m_part = nullptr;
     QLabel* m_totalCaption = nullptr;
     QLabel* m_total = nullptr;
+
+    statement::TBidPanel* m_panel = nullptr;
+    int m_lastTab = 0;
+    bool m_quietTab = false;
+    int m_reportSubWork = 1;
+    // The grid's menus of the three views, and the shortcuts of the one attached.
+    std::array<QMenu*, 3> m_viewMenus{};
+    QMenu* m_shortcutMenu = nullptr;
+    QWidget* m_footer = nullptr;
+    std::array<QLabel*, 8> m_footerValues{};
+    QLabel* m_itemLabel = nullptr;
+    QLabel* m_positionLabel = nullptr;
 };
 
 } // namespace app

@@ -2,11 +2,15 @@
 // directory; `bid DIR` opens the data directory DIR instead.
 //
 // BID_SCREENSHOT=file.png (for checking the window without looking at a screen): once the show
-// sequence is over, the main window is saved to that file and the program ends.
+// sequence is over, the main window is saved to that file and the program ends. Before that,
+// BID_SCREENSHOT_ROW=r puts the cursor on row r and BID_SCREENSHOT_TAB=0|1|2 changes to that tab
+// the way a click on it does.
 #include "app/BidApplication.h"
 #include "app/MessageLayer.h"
 #include "app/TFm_BidMain.h"
+#include "statement/ui/TBidPanel.h"
 
+#include <QTabWidget>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,7 +34,12 @@ int main(int argc, char** argv)
 
     if (const char* shot = std::getenv("BID_SCREENSHOT"); shot && *shot) {
         const QString file = QFile::decodeName(shot);
-        QObject::connect(&window, &app::TFm_BidMain::ShowSequenceFinished, &window, [&window, file](bool) {
+        QObject::connect(&window, &app::TFm_BidMain::ShowSequenceFinished, &window, [&window, file](bool ok) {
+            const char* row = std::getenv("BID_SCREENSHOT_ROW");
+            if (ok && row && window.Panel())
+                window.Panel()->SetCursorRow(std::atoi(row));
+            if (const char* tab = std::getenv("BID_SCREENSHOT_TAB"); ok && tab)
+                window.MainTabs()->setCurrentIndex(std::atoi(tab));
             // Let the maximised window settle and paint first.
             QTimer::singleShot(500, &window, [&window, file] {
                 window.grab().save(file);

@@ -79,13 +79,13 @@ TEST(MainWindowTest, CreationFillsTheWindowFromTheProject)
         {b.report, "", "보고서 작성(Ctrl+P)"},
         {b.info, "공사정보", "공사정보를 수정/저장(Ctrl+I)"},
         {b.disk, "디스켓만들기", "배포디스켓 만들기(Ctrl+D)"},
-        {b.calcChong, "내역서계산", ""},
-        {b.calcJib, "내역서계산", ""},
-        {b.inputUnit, "입력형식(단가)", ""},
-        {b.inputSplit, "입력형식(재/노/경)", ""},
-        {b.price, "단가입력/수정", ""},
-        {b.calcNae, "내역서계산", ""},
-        {b.find, "공종찾기", ""},
+        {b.calcChong, "내역서계산", "내역서계산(F3)"},
+        {b.calcJib, "내역서계산", "내역서계산(F3)"},
+        {b.inputUnit, "입력형식(단가)", "단가입력(F7)"},
+        {b.inputSplit, "입력형식(재/노/경)", "재노경입력(F7)"},
+        {b.price, "단가입력/수정", "단가입력/수정(F7)"},
+        {b.calcNae, "내역서계산", "내역서계산(F3)"},
+        {b.find, "공종찾기", "공종찾기(F4)"},
     };
     for (const auto& c : buttons) {
         ASSERT_NE(c.button, nullptr) << c.text;

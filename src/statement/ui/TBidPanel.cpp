@@ -184,6 +184,7 @@ void TBidPanel::ShowView(const QString& viewKind, const QString& partCode)
         m_table->Apollo().GoTop();
 
     m_window->SetView(m_view.toStdString());
+    m_host->SetFooterVisible(m_view == "3"); // the cell drawing keeps it so
     m_window->LoadRows(1);
     ToGrid();
     m_grid->setFocus();
