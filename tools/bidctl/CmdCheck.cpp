@@ -58,12 +58,14 @@ int CmdCheck(const std::vector<std::string>& args)
     StderrTextSink sink;
     try {
         app::BidData data;
-        data.started = true;
-        if (!app::OpenBidData(data, args[0]))
-            return 1;
         NoProgress progress;
         app::DataCheckInfo info;
-        if (!app::SetInit(data, progress, &info) || !app::RunStartPasses(data, progress)) {
+        switch (app::PrepareProject(data, args[0], progress, &info)) {
+        case app::PrepareResult::Ready:
+            break;
+        case app::PrepareResult::MissingData:
+            return 1;
+        case app::PrepareResult::DataError:
             std::fprintf(stderr, "%s\n", kDataError);
             return 1;
         }

@@ -9,9 +9,15 @@ int CmdSample(const std::vector<std::string>& args);
 int CmdDump(const std::vector<std::string>& args);
 int CmdInfo(const std::vector<std::string>& args);
 int CmdCheck(const std::vector<std::string>& args);
+int CmdCalc(const std::vector<std::string>& args);
+int CmdPrice(const std::vector<std::string>& args);
 
 // Usage text of the whole program.
 extern const char* const kUsage;
+
+// A message of the system as a terminal shows it: its CR line breaks (alone or after a LF) as one
+// new line each.
+std::string TerminalText(const std::string& text);
 
 // Writes "bidctl: " + text to standard error and returns 1.
 int Fail(const std::string& text);

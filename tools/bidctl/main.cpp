@@ -16,7 +16,25 @@ const char* const kUsage =
     "                 예제 공사(BID.DBF, BID.MEM)를 DIR에 만듭니다\n"
     "  dump DIR       BID.DBF의 모든 줄을 F_PS 순서로 한 줄에 JSON 하나씩 출력합니다\n"
     "  info DIR       BID.MEM의 모든 변수를 NAME=값 으로 출력합니다\n"
-    "  check DIR      프로그램 시작 때와 같이 자료를 점검하고 정리합니다 (색인, 정리, 단계 연결, 수량)\n";
+    "  check DIR      프로그램 시작 때와 같이 자료를 점검하고 정리합니다 (색인, 정리, 단계 연결, 수량)\n"
+    "  calc DIR [--part P]\n"
+    "                 점검 후 세부공사 P(복합공사의 기본값 1)를 계산합니다 (내역서계산, F3)\n"
+    "  price DIR [--part P] --seq S (--price X | --split M L E)\n"
+    "                 점검 후 공사내역의 순번 S 줄에 단가(또는 재료비/노무비/경비)를 넣습니다\n";
+
+std::string TerminalText(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            if (i == 0 || text[i - 1] != '\n')
+                out += '\n';
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
 
 int Fail(const std::string& text)
 {
@@ -39,11 +57,7 @@ class StderrSink : public store::MessageSink {
 public:
     void Report(const store::Message& message) override
     {
-        std::string text = message.text;
-        for (char& c : text)
-            if (c == '\r')
-                c = '\n';
-        std::fprintf(stderr, "%s\n", text.c_str());
+        std::fprintf(stderr, "%s\n", TerminalText(message.text).c_str());
     }
 };
 
@@ -56,6 +70,8 @@ int main(int argc, char** argv)
         {"dump", CmdDump},
         {"info", CmdInfo},
         {"check", CmdCheck},
+        {"calc", CmdCalc},
+        {"price", CmdPrice},
     };
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         if (argc >= 2) {

@@ -1,5 +1,8 @@
 #include "app/model/StartUp.h"
 
+#include "app/model/DataCheck.h"
+#include "app/model/StartPasses.h"
+
 #include "statement/model/NumberFunctions.h"
 #include "store/BidTable.h"
 #include "store/FilePath.h"
@@ -135,6 +138,18 @@ bool OpenBidData(BidData& data, const std::string& directory)
         table.Close();
     }
     return true;
+}
+
+PrepareResult PrepareProject(BidData& data, const std::string& directory, ProgressSink& progress,
+                             DataCheckInfo* info)
+{
+    data.started = true;
+    if (!OpenBidData(data, directory))
+        return PrepareResult::MissingData;
+    data.projectType = ReadProjectHeader(store::ResolvePath(data.dataDir, kBidMemName)).type;
+    if (!SetInit(data, progress, info) || !RunStartPasses(data, progress))
+        return PrepareResult::DataError;
+    return PrepareResult::Ready;
 }
 
 } // namespace app

@@ -31,4 +31,15 @@ std::string DataDirectoryOf(const std::string& directory);
 // here: the data check that follows reports why the table cannot be used.
 bool OpenBidData(BidData& data, const std::string& directory);
 
+struct DataCheckInfo;
+class ProgressSink;
+
+// Everything the program does at start-up up to the statement panel, without a window:
+// OpenBidData, the project type from BID.MEM, the data check and the level-link and quantity
+// passes. The table is left open and exclusive. Each failure has said why; after a failed data
+// check or pass the window adds "데이타 정보 Error ".
+enum class PrepareResult { Ready, MissingData, DataError };
+PrepareResult PrepareProject(BidData& data, const std::string& directory, ProgressSink& progress,
+                             DataCheckInfo* info);
+
 } // namespace app

@@ -1,0 +1,68 @@
+#!/usr/bin/python3
+"""bidctl as a user runs it: a sample project, prices entered line by line, the calculation, and
+the refusals with their exit status."""
+import json
+import subprocess
+import sys
+import tempfile
+
+BIDCTL = sys.argv[1]
+
+
+def run(*args):
+    p = subprocess.run([BIDCTL, *args], capture_output=True, text=True)
+    return p.returncode, p.stdout, p.stderr
+
+
+def lines(d):
+    code, out, err = run("dump", d)
+    assert code == 0, err
+    return [json.loads(l) for l in out.splitlines()]
+
+
+def main():
+    with tempfile.TemporaryDirectory() as d:
+        assert run("sample", d, "--lines", "40", "--seed", "4")[0] == 0
+        assert run("sample", d)[0] == 1, "an existing project must not be overwritten"
+        assert run("check", d)[0] == 0
+
+        items = [l for l in lines(d) if l["F_PART"] == "U1" and l["F_QQTY"] != 0 and l["F_3SW"] == " "
+                 and l["F_LVL"] >= l["F_NLVL"]]
+        first, second = items[0], items[1]
+
+        code, out, err = run("price", d, "--part", "1", "--seq", str(first["F_SEQ"]), "--price", "1000")
+        assert code == 0, err
+        line = json.loads(out)
+        assert line["F_PRIC"] == 1000 and line["F_MA0"] == 1000
+        assert line["F_COST"] == int(first["F_QQTY"] * 1000), line
+
+        code, out, err = run("price", d, "--seq", str(second["F_SEQ"]), "--split", "100", "200", "300")
+        assert code == 0, err
+        line = json.loads(out)
+        q = second["F_QQTY"]
+        assert line["F_PRIC"] == 600 and line["F_MA"] == int(q * 100) and line["F_EQ"] == int(q * 300), line
+
+        heading = next(l for l in lines(d) if l["F_PART"] == "U1" and l["F_LVL"] < l["F_NLVL"])
+        code, _, err = run("price", d, "--seq", str(heading["F_SEQ"]), "--price", "5")
+        assert code == 1 and "단가를 입력할 수 없는" in err, err
+
+        code, _, err = run("price", d, "--seq", str(first["F_SEQ"]), "--price", "99999999999999")
+        assert code == 1 and "금액이 1조원을 초과했습니다." in err, err
+
+        code, out, err = run("calc", d)
+        assert code == 0, err
+        total = int(first["F_QQTY"] * 1000) + int(q * 100 + q * 200 + q * 300)
+        fixed = sum(int(l["F_QQTY"] * l["F_PRIC"]) for l in lines(d)
+                    if l["F_PART"] == "U1" and l["F_3SW"] == "*" and l["F_LVL"] >= l["F_NLVL"])
+        assert out.strip() == "전체금액계산 완료 ( 총입찰금액: {:,} )".format(total + fixed), (out, total, fixed)
+        code, out, _ = run("info", d)
+        assert "CMN_IPMT={}".format(total + fixed) in out.splitlines(), out
+
+        assert run("price", d, "--seq", "1")[0] == 2
+        assert run("calc")[0] == 2
+        assert run("calc", d + "/none")[0] == 1
+    print("1 passed, 0 failed")
+
+
+if __name__ == "__main__":
+    main()
