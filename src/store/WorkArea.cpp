@@ -164,7 +164,8 @@ bool WorkArea::CreateTag(const std::string& name, const std::string& expression,
             m_tags.pop_back();
         return false;
     }
-    m_order = 0; // force the order change below to recompute positions
+    ++m_modifications; // positions in this order are new
+    m_order = 0;       // force the order change below to recompute positions
     SetOrder(order);
     return true;
 }
@@ -224,43 +225,80 @@ void WorkArea::Invalidate()
     m_visibleValid = false;
 }
 
+bool WorkArea::PositionsByRange()
+{
+    std::size_t lo = 0;
+    std::size_t hi = 0;
+    Range(lo, hi);
+    const bool noDeletedToHide = !Engine().deleted || m_file->DeletedCount() == 0;
+    return noDeletedToHide && (!m_filter || m_rangeAlone);
+}
+
 void WorkArea::VisibleList()
 {
     std::size_t lo = 0;
     std::size_t hi = 0;
     Range(lo, hi);
-    if (m_visibleValid && m_countDeleted == Engine().deleted && m_countExact == Engine().exact)
+    const bool deleted = Engine().deleted;
+    const bool exact = Engine().exact;
+    if (m_visibleValid && m_countDeleted == deleted && m_countExact == exact)
         return;
-    m_visible.clear();
-    for (std::size_t p = lo; p < hi; ++p)
-        if (Visible(RecordAt(p)))
-            m_visible.push_back(static_cast<std::uint32_t>(p));
+    const std::string& filter = FilterText();
+    auto memo = std::find_if(m_memos.begin(), m_memos.end(), [&](const VisibleMemo& m) {
+        return m.filter == filter && m.order == m_order && m.modification == m_modifications && m.deleted == deleted &&
+               m.exact == exact;
+    });
+    if (memo != m_memos.end()) {
+        m_visible = memo->list;
+    } else {
+        auto list = std::make_shared<std::vector<std::uint32_t>>();
+        for (std::size_t p = lo; p < hi; ++p)
+            if (Visible(RecordAt(p)))
+                list->push_back(static_cast<std::uint32_t>(p));
+        m_visible = list;
+        if (m_memos.size() >= 4)
+            m_memos.erase(m_memos.begin());
+        m_memos.push_back(VisibleMemo{filter, m_order, m_modifications, deleted, exact, m_visible});
+    }
     m_visibleValid = true;
-    m_count = static_cast<std::uint32_t>(m_visible.size());
+    m_count = static_cast<std::uint32_t>(m_visible->size());
     m_countValid = true;
-    m_countDeleted = Engine().deleted;
-    m_countExact = Engine().exact;
+    m_countDeleted = deleted;
+    m_countExact = exact;
 }
 
 std::uint32_t WorkArea::VisiblePosition()
 {
     if (m_eof)
         return 0;
+    if (PositionsByRange()) {
+        const std::size_t p = std::clamp(Position(), m_rangeLo, m_rangeHi);
+        return static_cast<std::uint32_t>(p - m_rangeLo) + (p < m_rangeHi ? 1 : 0);
+    }
     VisibleList();
-    const auto it = std::lower_bound(m_visible.begin(), m_visible.end(), static_cast<std::uint32_t>(Position()));
-    return static_cast<std::uint32_t>(it - m_visible.begin()) + 1;
+    const auto it = std::lower_bound(m_visible->begin(), m_visible->end(), static_cast<std::uint32_t>(Position()));
+    return static_cast<std::uint32_t>(it - m_visible->begin()) + 1;
 }
 
 void WorkArea::GoVisible(std::uint32_t position)
 {
     PostIfEditing();
+    if (PositionsByRange()) {
+        if (position < 1 || position > m_rangeHi - m_rangeLo) {
+            SetEof();
+            m_bof = false;
+            return;
+        }
+        Load(m_rangeLo + position - 1);
+        return;
+    }
     VisibleList();
-    if (position < 1 || position > m_visible.size()) {
+    if (position < 1 || position > m_visible->size()) {
         SetEof();
         m_bof = false;
         return;
     }
-    Load(m_visible[position - 1]);
+    Load((*m_visible)[position - 1]);
 }
 
 IndexTag& WorkArea::CurrentTag() const
@@ -482,9 +520,8 @@ std::uint32_t WorkArea::Count()
     } else if (m_rangeAlone && noDeletedToHide) {
         count = static_cast<std::uint32_t>(hi - lo);
     } else {
-        for (std::size_t p = lo; p < hi; ++p)
-            if (Visible(RecordAt(p)))
-                ++count;
+        VisibleList();
+        return m_count;
     }
     m_count = count;
     m_countValid = true;
@@ -553,6 +590,7 @@ void WorkArea::Post()
         const char* old = m_file->Record(m_recno);
         if (std::memcmp(old, m_buffer.data(), m_buffer.size()) == 0)
             return;
+        ++m_modifications;
         if (m_countValid)
             m_count = m_count - (VisibleRecord(old) ? 1 : 0) + (VisibleRecord(m_buffer.data()) ? 1 : 0);
         // Keys are computed again only when a field they read was written.
@@ -569,6 +607,7 @@ void WorkArea::Post()
         for (IndexTag* tag : moved)
             tag->Update(m_recno, m_buffer.data());
     } else {
+        ++m_modifications;
         const std::uint32_t recno = m_file->AppendRecord(m_buffer.data());
         if (m_countValid && VisibleRecord(m_buffer.data()))
             ++m_count;
@@ -682,6 +721,7 @@ void WorkArea::Pack()
         return;
     }
     m_file->Pack();
+    ++m_modifications;
     for (auto& tag : m_tags)
         tag->Invalidate();
     Invalidate();

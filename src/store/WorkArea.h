@@ -164,10 +164,24 @@ private:
     std::size_t m_rangeHi = 0;
     bool m_rangeAlone = false; // the filter is that range and nothing else
 
-    // Positions of the visible records in the current sequence, when asked for.
+    // Positions of the visible records in the current sequence, when asked for. The lists of the
+    // last few filters are kept while the table does not change, so that switching between views
+    // does not scan the table again.
     void VisibleList();
+    // The visible records are exactly the key range of the filter (or every record).
+    bool PositionsByRange();
     bool m_visibleValid = false;
-    std::vector<std::uint32_t> m_visible;
+    std::shared_ptr<const std::vector<std::uint32_t>> m_visible;
+    struct VisibleMemo {
+        std::string filter;
+        int order = 0;
+        std::uint64_t modification = 0;
+        bool deleted = false;
+        bool exact = false;
+        std::shared_ptr<const std::vector<std::uint32_t>> list;
+    };
+    std::vector<VisibleMemo> m_memos;
+    std::uint64_t m_modifications = 0; // counts the changes of records
 
     // Number of visible records, kept up to date across posts while it is valid.
     bool m_countValid = false;
