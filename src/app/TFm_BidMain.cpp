@@ -8,6 +8,7 @@
 #include "statement/model/LineKind.h"
 #include "statement/ui/PriceDialogs.h"
 #include "statement/ui/TBidPanel.h"
+#include "statement/ui/WaitCursor.h"
 #include "store/BidTable.h"
 #include "store/Cp949.h"
 #include "store/FilePath.h"
@@ -73,14 +74,6 @@ QLabel* MakeLabel(QWidget* parent, const char* objectName, const QString& text, 
     return label;
 }
 
-// The hourglass while a command works; the normal cursor comes back however it ends.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 std::string Bytes(const QString& text)
 {
@@ -524,12 +517,12 @@ void TFm_BidMain::AfterChange(int tab)
         }
         break;
     case kTabJib: {
-        WaitCursor wait;
+        statement::WaitCursor wait;
         m_panel->ShowView(QStringLiteral("2"), part);
         break;
     }
     default: {
-        WaitCursor wait;
+        statement::WaitCursor wait;
         m_panel->ShowView(QStringLiteral("3"), part);
         break;
     }
@@ -561,7 +554,7 @@ void TFm_BidMain::CalculateCommand()
     m_panel->SetViewFilter(QStringLiteral("2"), CurrentPartCode());
     statement::CalculationResult result;
     {
-        WaitCursor wait;
+        statement::WaitCursor wait;
         statement::CalculationSettings settings;
         settings.projectType = m_data.projectType;
         settings.partCode = m_data.partCode;

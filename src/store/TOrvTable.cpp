@@ -39,19 +39,14 @@ bool TOrvTable::ParseIndexKind(const std::string& text, IndexKind& kind)
     return true;
 }
 
-bool TOrvTable::OpenShared(const std::string& directory, const std::string& fileName, const std::string& indexKind)
+bool TOrvTable::Prepare(const std::string& directory, const std::string& fileName, const std::string& indexKind)
 {
-    m_error.clear();
-    const std::string dir = Trim(directory);
-    const std::string name = Trim(fileName);
-    if (m_open)
-        Close();
-    m_directory = dir;
-    m_fileName = name;
-    m_set.SetDatabaseName(dir);
-    m_set.SetTableName(name);
-    if (!FileExistsIn(dir, name)) {
-        m_error = JoinPath(dir, name) + ": 파일이 없습니다";
+    m_directory = directory;
+    m_fileName = fileName;
+    m_set.SetDatabaseName(directory);
+    m_set.SetTableName(fileName);
+    if (!FileExistsIn(directory, fileName)) {
+        m_error = JoinPath(directory, fileName) + ": 파일이 없습니다";
         return false;
     }
     IndexKind kind;
@@ -60,6 +55,18 @@ bool TOrvTable::OpenShared(const std::string& directory, const std::string& file
         return false;
     }
     m_set.SetTableType(kind);
+    return true;
+}
+
+bool TOrvTable::OpenShared(const std::string& directory, const std::string& fileName, const std::string& indexKind)
+{
+    m_error.clear();
+    const std::string dir = Trim(directory);
+    const std::string name = Trim(fileName);
+    if (m_open)
+        Close();
+    if (!Prepare(dir, name, indexKind))
+        return false;
     try {
         if (!m_set.Open()) {
             m_error = m_set.LastError();
@@ -78,21 +85,9 @@ bool TOrvTable::OpenExclusive(const std::string& directory, const std::string& f
     m_error.clear();
     if (m_set.Active())
         m_set.Close();
-    m_directory = directory;
-    m_fileName = fileName;
-    m_set.SetDatabaseName(directory);
-    m_set.SetTableName(fileName);
+    if (!Prepare(directory, fileName, indexKind))
+        return false;
     const std::string path = JoinPath(directory, fileName);
-    if (!FileExistsIn(directory, fileName)) {
-        m_error = path + ": 파일이 없습니다";
-        return false;
-    }
-    IndexKind kind;
-    if (!ParseIndexKind(indexKind, kind)) {
-        m_error = "색인 형식 \"" + indexKind + "\"은(는) 알 수 없습니다";
-        return false;
-    }
-    m_set.SetTableType(kind);
     m_set.SetExclusive(true);
     if (m_set.Open())
         return true;

@@ -37,6 +37,10 @@ public:
     static bool ParseIndexKind(const std::string& text, IndexKind& kind);
 
 private:
+    // Assigns directory and table name to the record set; false (silently) for a missing file or
+    // an unknown index kind.
+    bool Prepare(const std::string& directory, const std::string& fileName, const std::string& indexKind);
+
     TApollo m_apollo;
     RecordSet m_set;
     bool m_open = false;

@@ -4,6 +4,7 @@
 #include "statement/model/LineKind.h"
 #include "statement/model/NumberFunctions.h"
 #include "statement/ui/BidPanelHost.h"
+#include "statement/ui/WaitCursor.h"
 #include "store/BidTable.h"
 #include "store/Cp949.h"
 #include "store/DecimalText.h"
@@ -31,14 +32,6 @@ std::string ToBytes(const QString& text)
     return cp949::FromUtf8(text.toStdString()).value_or(std::string());
 }
 
-// The hourglass while a view loads; the normal cursor comes back however the work ends.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // Every seek of the panel is a soft seek.
 bool SoftSeek(store::TOrvTable& table, const std::string& key)
