@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -196,14 +197,14 @@ QWidget* TFm_BidMain::BuildFooter()
     m_footer->setObjectName(QStringLiteral("C_Pnl_Footer"));
     auto* row = new QHBoxLayout(m_footer);
     row->setContentsMargins(4, 1, 4, 1);
-    m_itemLabel = new QLabel(m_footer);
-    m_itemLabel->setObjectName(QStringLiteral("C_Lbl_Item"));
-    m_itemLabel->setMinimumWidth(220);
-    m_positionLabel = new QLabel(m_footer);
+    // The selection labels stay in view in every view, in the status line.
+    m_positionLabel = new QLabel(this);
     m_positionLabel->setObjectName(QStringLiteral("C_Lbl_Position"));
-    m_positionLabel->setMinimumWidth(90);
-    row->addWidget(m_positionLabel);
-    row->addWidget(m_itemLabel);
+    m_itemLabel = new QLabel(this);
+    m_itemLabel->setObjectName(QStringLiteral("C_Lbl_Item"));
+    statusBar()->addWidget(m_positionLabel);
+    statusBar()->addWidget(m_itemLabel, 1);
+
     row->addStretch(1);
     const char* captions[] = {"재료비", "노무비", "경비", "단가계", "재료비금액", "노무비금액", "경비금액", "금액계"};
     for (int i = 0; i < 8; ++i) {

@@ -39,7 +39,7 @@ inline constexpr const char* kKeyPS = "F_PART + str(F_Seq,6)";
 // Index kind number of the compound index, as CreateBidTable takes it.
 inline constexpr int kIndexKindCdx = 2;
 
-// Widths the application sets rather than the table layout: the description and specification
+// Widths the application sets rather than the table layout: the description (명칭) and 규격
 // widths, and the item code width, which starts at 12 and is 10 once the environment is set up.
 struct BidFieldWidths {
     int des = 40;

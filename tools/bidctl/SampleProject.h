@@ -3,7 +3,7 @@
 #include <string>
 
 // A realistic project for demos, tests and benchmarks: BID.DBF and BID.MEM as a contracting
-// authority hands them out (descriptions, specifications, quantities and units filled in, price
+// authority hands them out (명칭, 규격, quantities and units filled in, price
 // columns empty but for the fixed-price lines).
 struct SampleOptions {
     int type = 2;          // "1" single work, "2" compound works
