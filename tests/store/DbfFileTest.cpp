@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
+#include <sys/resource.h>
 #include <filesystem>
 
 using namespace store;
@@ -307,4 +309,49 @@ TEST(DbfFile, PackKeepsLiveRecordsAndLeavesNoTemporaryFile)
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
         ++files;
     EXPECT_EQ(files, 1);
+}
+
+// A disk that fills up: writes past a file-size limit fail. The failure surfaces as an error and a
+// pack that cannot write its new file leaves the table as it was.
+TEST(DbfFile, WriteFailuresAreReportedAndPackLeavesTheTable)
+{
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(DbfFile::Create(dir.file("T.DBF"), SmallLayout(), error));
+    auto area = OpenArea(dir.file("T.DBF"));
+    for (int i = 0; i < 50; ++i) {
+        area->Append();
+        area->SetNumber(1, i);
+        area->Post();
+    }
+    area->Commit();
+    area->Go(10);
+    area->Delete();
+    area->Commit();
+    const std::string before = ReadFileBytes(dir.file("T.DBF"));
+
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tight = old;
+    tight.rlim_cur = 512; // the new file of the pack cannot be written
+    setrlimit(RLIMIT_FSIZE, &tight);
+    EXPECT_THROW(area->Pack(), StoreError);
+    EXPECT_EQ(area->RecCount(), 50u);
+    tight.rlim_cur = before.size() + 10; // nor the appended records
+    setrlimit(RLIMIT_FSIZE, &tight);
+    for (int i = 0; i < 20; ++i) {
+        area->Append();
+        area->Post();
+    }
+    EXPECT_THROW(area->Commit(), StoreError);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, SIG_DFL);
+
+    area->Cancel();
+    EXPECT_EQ(ReadFileBytes(dir.file("T.DBF")).substr(0, before.size() - 1), before.substr(0, before.size() - 1));
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        ++files;
+    EXPECT_EQ(files, 1); // no temporary file left
 }
