@@ -131,10 +131,14 @@ void Run(int lines, const std::string& root)
                     })});
 
     std::uint32_t counted = 0;
-    rows.push_back({"filtered Count (F_PART=\"U3\", new filter each run)", Milliseconds([&] {
+    int run = 0;
+    // A filter text of its own each run: counts of a filter seen before are kept while the table
+    // does not change, and this measures the count itself.
+    rows.push_back({"filtered Count (F_PART=\"U3\" and 12th of F_REMK)", Milliseconds([&] {
                         std::string e;
-                        Check(area.SetFilter("", e), e);
-                        Check(area.SetFilter("SubStr(F_REMK,12,1)=\"*\" .and. F_PART=\"U3\"", e), e);
+                        const std::string filter = "SubStr(F_REMK,12,1)=\"*\" .and. F_PART=\"U3\" .and. F_SEQ <> -" +
+                                                   std::to_string(++run);
+                        Check(area.SetFilter(filter, e), e);
                         counted = area.Count();
                     })});
     std::string e;
