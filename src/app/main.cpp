@@ -4,7 +4,8 @@
 // BID_SCREENSHOT=file.png (for checking the window without looking at a screen): once the show
 // sequence is over, the main window is saved to that file and the program ends. Before that,
 // BID_SCREENSHOT_ROW=r puts the cursor on row r and BID_SCREENSHOT_TAB=0|1|2 changes to that tab
-// the way a click on it does.
+// the way a click on it does; BID_SCREENSHOT_CALC=1 then runs 내역서계산 and the whole screen is
+// saved while its message is up.
 #include "app/BidApplication.h"
 #include "app/MessageLayer.h"
 #include "app/TFm_BidMain.h"
@@ -14,7 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdlib>
@@ -41,6 +44,16 @@ int main(int argc, char** argv)
             if (const char* tab = std::getenv("BID_SCREENSHOT_TAB"); ok && tab)
                 window.MainTabs()->setCurrentIndex(std::atoi(tab));
             // Let the maximised window settle and paint first.
+            if (std::getenv("BID_SCREENSHOT_CALC")) {
+                // The completion message is modal: the screen is saved from inside its loop, and
+                // the program ends there (the calculation has written its files already).
+                QTimer::singleShot(800, [file] {
+                    QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+                    std::_Exit(0);
+                });
+                QTimer::singleShot(300, &window, [&window] { window.CalculateCommand(); });
+                return;
+            }
             QTimer::singleShot(500, &window, [&window, file] {
                 window.grab().save(file);
                 QCoreApplication::exit(0);
