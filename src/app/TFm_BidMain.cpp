@@ -7,6 +7,7 @@
 #include "statement/model/Calculation.h"
 #include "statement/model/LineKind.h"
 #include "statement/ui/PriceDialogs.h"
+#include "grid/TOrvGrid.h"
 #include "statement/ui/TBidPanel.h"
 #include "statement/ui/WaitCursor.h"
 #include "store/BidTable.h"
@@ -464,7 +465,7 @@ void TFm_BidMain::AttachShortcuts(QMenu* menu)
 {
     if (!m_panel || m_shortcutMenu == menu)
         return;
-    QWidget* grid = reinterpret_cast<QWidget*>(m_panel->XGrid());
+    QWidget* grid = static_cast<QWidget*>(m_panel->XGrid());
     if (m_shortcutMenu)
         for (QAction* a : m_shortcutMenu->actions())
             grid->removeAction(a);
@@ -637,7 +638,7 @@ void TFm_BidMain::ShowStatementPanel()
     if (m_panel) {
         if (m_shortcutMenu)
             for (QAction* a : m_shortcutMenu->actions())
-                reinterpret_cast<QWidget*>(m_panel->XGrid())->removeAction(a);
+                static_cast<QWidget*>(m_panel->XGrid())->removeAction(a);
         m_shortcutMenu = nullptr;
         delete m_panel;
         m_panel = nullptr;
