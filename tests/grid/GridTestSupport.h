@@ -2,6 +2,7 @@
 
 // Helpers shared by the widget tests of the grid layer: a shown and active window, and a message
 // sink that records instead of showing a box.
+#include "RecordingSink.h"
 #include "store/MessageSink.h"
 
 #include <QApplication>
@@ -15,28 +16,7 @@
 
 namespace gridtest {
 
-class RecordingSink : public store::MessageSink {
-public:
-    RecordingSink() { m_previous = store::SetMessageSink(this); }
-    ~RecordingSink() override { store::SetMessageSink(m_previous); }
-    RecordingSink(const RecordingSink&) = delete;
-    RecordingSink& operator=(const RecordingSink&) = delete;
-
-    void Report(const store::Message& message) override { messages.push_back(message); }
-
-    std::vector<std::string> Texts() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& m : messages)
-            texts.push_back(m.text);
-        return texts;
-    }
-
-    std::vector<store::Message> messages;
-
-private:
-    store::MessageSink* m_previous = nullptr;
-};
+using RecordingSink = ::RecordingSink;
 
 // A top-level window holding the given widgets one below the other, shown and active, so that
 // focus and key events behave as on a desktop.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecordingSink.h"
 #include "store/MemFile.h"
 #include "store/MessageSink.h"
 #include "store/TApolloEnv.h"
@@ -37,18 +38,6 @@ struct BidLine {
     std::string remk{}; // F_REMK; its 12th character marks an aggregation line
 };
 
-class RecordingSink : public store::MessageSink {
-public:
-    RecordingSink() { m_previous = store::SetMessageSink(this); }
-    ~RecordingSink() override { store::SetMessageSink(m_previous); }
-    RecordingSink(const RecordingSink&) = delete;
-    RecordingSink& operator=(const RecordingSink&) = delete;
-    void Report(const store::Message& message) override { messages.push_back(message); }
-    std::vector<store::Message> messages;
-
-private:
-    store::MessageSink* m_previous = nullptr;
-};
 
 // A data directory with BID.DBF (the given lines, appended in order, so line i is record i + 1),
 // its tag F_PS and BID.MEM, the table open exclusively as at start-up.

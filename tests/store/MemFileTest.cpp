@@ -1,3 +1,4 @@
+#include "RecordingSink.h"
 #include "store/MemFile.h"
 
 #include "store/Cp949.h"
@@ -94,17 +95,6 @@ std::set<std::string> DirEntries(const TempDir& dir)
     return names;
 }
 
-class RecordingSink : public store::MessageSink {
-public:
-    RecordingSink() { m_previous = store::SetMessageSink(this); }
-    ~RecordingSink() override { store::SetMessageSink(m_previous); }
-    void Report(const store::Message& message) override { messages.push_back(message); }
-
-    std::vector<store::Message> messages;
-
-private:
-    store::MessageSink* m_previous = nullptr;
-};
 
 TEST(MemFile, WrittenFileHasTheExactLayout)
 {

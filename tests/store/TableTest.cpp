@@ -1,3 +1,4 @@
+#include "RecordingSink.h"
 #include "store/BidTable.h"
 #include "store/EngineSettings.h"
 #include "store/MessageSink.h"
@@ -18,16 +19,6 @@ using namespace store;
 
 namespace {
 
-class RecordingSink : public MessageSink {
-public:
-    RecordingSink() { m_previous = SetMessageSink(this); }
-    ~RecordingSink() override { SetMessageSink(m_previous); }
-    void Report(const Message& message) override { messages.push_back(message); }
-    std::vector<Message> messages;
-
-private:
-    MessageSink* m_previous = nullptr;
-};
 
 struct Line {
     std::string part;
