@@ -144,6 +144,8 @@ void TFm_BidMain::BuildControls()
     connect(m_buttons.price, &QToolButton::clicked, this, &TFm_BidMain::EnterPrices);
     connect(m_tabs, &QTabWidget::currentChanged, this, &TFm_BidMain::TabChanged);
     priceQuestions = statement::DialogQuestions(this);
+    findQuestions = statement::FindDialogQuestions(this);
+    connect(m_buttons.find, &QToolButton::clicked, this, &TFm_BidMain::FindWorkItem);
 }
 
 void TFm_BidMain::BuildMenus()
@@ -481,7 +483,8 @@ void TFm_BidMain::AttachShortcuts(QMenu* menu)
 
 void TFm_BidMain::FindWorkItem()
 {
-    // Find is attached when its dialogs are built.
+    if (m_panel)
+        statement::FindWorkItem(*m_panel, findQuestions);
 }
 
 void TFm_BidMain::CloseMainWindow()

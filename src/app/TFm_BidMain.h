@@ -3,6 +3,7 @@
 #include "app/ProgressWindow.h"
 #include "app/model/BidData.h"
 #include "statement/ui/BidPanelHost.h"
+#include "statement/ui/FindFlow.h"
 #include "statement/ui/PriceEntryFlow.h"
 
 #include <QMainWindow>
@@ -98,8 +99,9 @@ public:
     void InputTypeDialog();
     // 단가입력/수정, F7: the entry of the current input type.
     void EnterPrices();
-    // The dialogs price entry asks; tests answer instead.
+    // The dialogs price entry and find ask; tests answer instead.
     statement::PriceQuestions priceQuestions;
+    statement::FindQuestions findQuestions;
     // The report's sub-work (the summary row last selected).
     int ReportSubWork() const { return m_reportSubWork; }
 

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <optional>
+
 using apptest::MessageCapture;
 using fixture::Line;
 
@@ -221,4 +223,37 @@ TEST_F(ViewsTest, CellLookFollowsHeadingsAndColumns)
     // The heading rule reads grid column 0, wherever the level column was moved.
     EXPECT_EQ(g.Cells(0, 2), "2 ");
     EXPECT_EQ(m_window->PositionLabel()->text(), "[1/28]");
+}
+
+TEST_F(ViewsTest, FindPutsTheChosenLineFirst)
+{
+    Open("2", CompoundProject());
+    Panel().SetCursorRow(3);
+    Tabs().setCurrentIndex(TFm_BidMain::kTabNae); // U3
+    std::vector<std::string> listed;
+    std::string offered = "?";
+    m_window->findQuestions.optionsFile = m_dir.file("FindOption.INI");
+    WriteFileBytes(m_dir.file("FindOption.INI"), "[FINDBID]\nfbid=PE\n");
+    m_window->findQuestions.searchText = [&offered](const std::string& defaultText) -> std::optional<QString> {
+        offered = defaultText;
+        return QStringLiteral("밸 브");
+    };
+    m_window->findQuestions.pickLine = [&listed](const std::vector<statement::FoundLine>& lines) {
+        for (const auto& l : lines)
+            listed.push_back(l.des.substr(0, 4));
+        return std::optional<std::uint32_t>(lines.front().recno);
+    };
+    Panel().SetCursorRow(2);
+    m_window->FindWorkItem();
+    EXPECT_EQ(offered, "PE");
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(Panel().CursorRow(), 1);
+    EXPECT_EQ(Panel().List().Record(1).sequence, "4");
+
+    // Nothing in this view: the warning, and the panel stays.
+    m_window->findQuestions.searchText = [](const std::string&) -> std::optional<QString> { return QStringLiteral("터파기"); };
+    m_window->FindWorkItem();
+    ASSERT_EQ(m_capture.shown.size(), 1u);
+    EXPECT_EQ(m_capture.shown[0], "확인|warning|ok|조건에 맞는 공종이 없습니다.");
+    EXPECT_EQ(Panel().List().Record(1).sequence, "4");
 }
