@@ -1,6 +1,7 @@
 #include "app/TFm_BidMain.h"
 
 #include "app/MessageLayer.h"
+#include "app/TFM_BidJungBo.h"
 #include "app/model/DataCheck.h"
 #include "app/model/StartPasses.h"
 #include "app/model/StartUp.h"
@@ -146,6 +147,7 @@ void TFm_BidMain::BuildControls()
     priceQuestions = statement::DialogQuestions(this);
     findQuestions = statement::FindDialogQuestions(this);
     connect(m_buttons.find, &QToolButton::clicked, this, &TFm_BidMain::FindWorkItem);
+    connect(m_buttons.info, &QToolButton::clicked, this, &TFm_BidMain::ProjectInfoDialog);
 }
 
 void TFm_BidMain::BuildMenus()
@@ -162,7 +164,7 @@ void TFm_BidMain::BuildMenus()
     QMenu* edit = menuBar()->addMenu(QStringLiteral("편집"));
     edit->addAction(QStringLiteral("내역서계산"), QKeySequence(Qt::Key_F3), this, &TFm_BidMain::CalculateCommand);
     edit->addAction(QStringLiteral("공종찾기"), QKeySequence(Qt::Key_F4), this, &TFm_BidMain::FindWorkItem);
-    edit->addAction(QStringLiteral("공사정보"));
+    edit->addAction(QStringLiteral("공사정보"), this, &TFm_BidMain::ProjectInfoDialog);
     edit->addAction(QStringLiteral("입력형식"), this, &TFm_BidMain::InputTypeDialog);
 
     menuBar()->addMenu(QStringLiteral("보고서"));
@@ -171,7 +173,8 @@ void TFm_BidMain::BuildMenus()
     // handled there. The other keys act only while the grid has the focus and the menu is the
     // grid's current one.
     auto common = [this](QMenu* menu) {
-        menu->addAction(QStringLiteral("공사정보"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+        menu->addAction(QStringLiteral("공사정보"), this, &TFm_BidMain::ProjectInfoDialog)
+            ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
         menu->addAction(QStringLiteral("보고서작성"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
         QAction* exit = menu->addAction(QStringLiteral("종료"), this, &QWidget::close);
         exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
@@ -373,6 +376,15 @@ void TFm_BidMain::InputTypeDialog()
     statement::Tfm_BidInputType dialog(m_inputType == 1, this);
     if (dialog.exec() == QDialog::Accepted)
         SetInputType(dialog.SingleChecked() ? 1 : 0);
+}
+
+void TFm_BidMain::ProjectInfoDialog()
+{
+    TFM_BidJungBo dialog(store::ResolvePath(m_data.dataDir, kBidMemName), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_desc->setText(Shown(dialog.Saved().desc));
+    m_companyName = dialog.Saved().comp;
 }
 
 void TFm_BidMain::EnterPrices()

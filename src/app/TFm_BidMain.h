@@ -99,6 +99,8 @@ public:
     void InputTypeDialog();
     // 단가입력/수정, F7: the entry of the current input type.
     void EnterPrices();
+    // 공사정보, Ctrl+I: the project information dialog; a save shows the new 공사명 at once.
+    void ProjectInfoDialog();
     // The dialogs price entry and find ask; tests answer instead.
     statement::PriceQuestions priceQuestions;
     statement::FindQuestions findQuestions;
