@@ -2,6 +2,8 @@
 
 #include "app/MessageLayer.h"
 #include "app/TFM_BidJungBo.h"
+#include "app/TFm_BidDisk.h"
+#include "app/model/SubmissionDisk.h"
 #include "app/model/DataCheck.h"
 #include "app/model/StartPasses.h"
 #include "app/model/StartUp.h"
@@ -148,6 +150,16 @@ void TFm_BidMain::BuildControls()
     findQuestions = statement::FindDialogQuestions(this);
     connect(m_buttons.find, &QToolButton::clicked, this, &TFm_BidMain::FindWorkItem);
     connect(m_buttons.info, &QToolButton::clicked, this, &TFm_BidMain::ProjectInfoDialog);
+    connect(m_buttons.disk, &QToolButton::clicked, this, &TFm_BidMain::DiskCommand);
+    askSubmissionFolder = [this]() -> std::string {
+        TFm_BidDisk dialog(this);
+        dialog.exec();
+        if (!dialog.Confirmed())
+            return {};
+        if (dialog.Drive().isEmpty())
+            return QFile::encodeName(dialog.Folder()).toStdString();
+        return DriveMap()[dialog.Drive().toStdString()];
+    };
 }
 
 void TFm_BidMain::BuildMenus()
@@ -157,7 +169,7 @@ void TFm_BidMain::BuildMenus()
     work->addAction(QStringLiteral("해당공사집계"), this, [this] { SelectTabFromMenu(kTabJib); });
     work->addAction(QStringLiteral("해당공사내역"), this, [this] { SelectTabFromMenu(kTabNae); });
     work->addSeparator();
-    work->addAction(QStringLiteral("디스켓만들기"));
+    work->addAction(QStringLiteral("디스켓만들기"), this, &TFm_BidMain::DiskCommand);
     work->addSeparator();
     work->addAction(QStringLiteral("종료"), this, &QWidget::close);
 
@@ -385,6 +397,16 @@ void TFm_BidMain::ProjectInfoDialog()
         return;
     m_desc->setText(Shown(dialog.Saved().desc));
     m_companyName = dialog.Saved().comp;
+}
+
+void TFm_BidMain::DiskCommand()
+{
+    const std::string target = askSubmissionFolder ? askSubmissionFolder() : std::string();
+    if (target.empty())
+        return; // cancelled: nothing copied, the table stays open
+    WriteSubmission(m_data, target, m_progress);
+    m_data.started = true;
+    RunShowSequence();
 }
 
 void TFm_BidMain::EnterPrices()

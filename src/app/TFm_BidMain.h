@@ -9,6 +9,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 #include <string>
 
 class QAction;
@@ -101,6 +102,10 @@ public:
     void EnterPrices();
     // 공사정보, Ctrl+I: the project information dialog; a save shows the new 공사명 at once.
     void ProjectInfoDialog();
+    // 디스켓만들기: the drive, the copy, then the show sequence again.
+    void DiskCommand();
+    // Asks for the submission folder (the dialog); empty when cancelled. Tests answer instead.
+    std::function<std::string()> askSubmissionFolder;
     // The dialogs price entry and find ask; tests answer instead.
     statement::PriceQuestions priceQuestions;
     statement::FindQuestions findQuestions;

@@ -257,3 +257,25 @@ TEST_F(ViewsTest, FindPutsTheChosenLineFirst)
     EXPECT_EQ(m_capture.shown[0], "확인|warning|ok|조건에 맞는 공종이 없습니다.");
     EXPECT_EQ(Panel().List().Record(1).sequence, "4");
 }
+
+TEST_F(ViewsTest, DiskCommandCopiesAndShowsTheStatementAgain)
+{
+    Open("2", CompoundProject());
+    TempDir drive;
+    m_window->askSubmissionFolder = [&drive] { return drive.str(); };
+    QSignalSpy finished(m_window.get(), &TFm_BidMain::ShowSequenceFinished);
+    m_window->DiskCommand();
+    ASSERT_EQ(m_capture.shown.size(), 1u);
+    EXPECT_EQ(m_capture.shown[0], "알림|information|ok|정상적으로 완료 되었습니다.");
+    EXPECT_EQ(ReadFileBytes(drive.file("BID.DBF")), ReadFileBytes(store::ResolvePath(m_dir.str(), "BID.DBF")));
+    EXPECT_EQ(finished.count(), 1);
+    // A new panel in place of the old one.
+    EXPECT_EQ(m_window->findChildren<statement::TBidPanel*>().size(), 1);
+    EXPECT_TRUE(m_window->Data().table->Table().Active());
+    EXPECT_EQ(Panel().ViewKind(), "1");
+
+    // Cancelled: nothing happens.
+    m_window->askSubmissionFolder = [] { return std::string(); };
+    m_window->DiskCommand();
+    EXPECT_EQ(m_capture.shown.size(), 1u);
+}
