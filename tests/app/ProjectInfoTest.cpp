@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -68,6 +69,8 @@ TEST(ProjectInfo, SavingRewritesTheWholeFile)
     EXPECT_EQ(dialog.Amount()->Value(), 125000000);
 
     const bool saved = RunDialog(dialog, [&] {
+        if (const char* shots = std::getenv("BID_TEST_SHOTS"))
+            dialog.grab().save(QString::fromLocal8Bit(shots) + "/project-info.png");
         dialog.Edit("C_EDT_COMP")->setText("가나건설");
         dialog.OkButton()->click();
     });
