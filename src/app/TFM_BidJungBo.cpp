@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace app {
 namespace {
 
@@ -97,15 +99,8 @@ TFM_BidJungBo::TFM_BidJungBo(const std::string& memPath, QWidget* parent)
         form->addWidget(edit, row++, 1, Qt::AlignLeft);
     }
 
-    auto* buttons = new QHBoxLayout;
-    m_ok = new QPushButton(QStringLiteral("확인"), this);
-    auto* cancel = new QPushButton(QStringLiteral("취소"), this);
-    m_ok->setAutoDefault(false);
-    cancel->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    QPushButton* cancel = nullptr;
+    std::tie(m_ok, cancel) = AddOkCancel(layout);
     connect(m_ok, &QPushButton::clicked, this, &TFM_BidJungBo::Save);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     order.push_back(m_ok);

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace statement {
 namespace {
 
@@ -30,15 +32,8 @@ TFM_BidFind::TFM_BidFind(const std::string& defaultText, QWidget* parent) : Navi
     m_field->setObjectName(QStringLiteral("C_EDT_Find"));
     m_field->setMinimumWidth(260);
     layout->addWidget(m_field);
-    auto* buttons = new QHBoxLayout;
-    m_ok = new QPushButton(QStringLiteral("확인"), this);
-    auto* cancel = new QPushButton(QStringLiteral("취소"), this);
-    m_ok->setAutoDefault(false);
-    cancel->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    QPushButton* cancel = nullptr;
+    std::tie(m_ok, cancel) = AddOkCancel(layout);
     connect(m_ok, &QPushButton::clicked, this, &TFM_BidFind::Confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     Navigate({m_field});

@@ -12,12 +12,28 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace statement {
 
 void NavigatingDialog::Navigate(std::initializer_list<QWidget*> controls)
 {
     for (QWidget* w : controls)
         w->installEventFilter(this);
+}
+
+std::pair<QPushButton*, QPushButton*> NavigatingDialog::AddOkCancel(QBoxLayout* layout)
+{
+    auto* buttons = new QHBoxLayout;
+    auto* ok = new QPushButton(QStringLiteral("확인"), this);
+    auto* cancel = new QPushButton(QStringLiteral("취소"), this);
+    ok->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    return {ok, cancel};
 }
 
 bool NavigatingDialog::eventFilter(QObject* watched, QEvent* event)
@@ -84,15 +100,7 @@ TPriceDialog::TPriceDialog(const QString& caption, const std::vector<QString>& l
         m_fields.push_back(field);
     }
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    m_ok = new QPushButton(QStringLiteral("확인"), this);
-    m_cancel = new QPushButton(QStringLiteral("취소"), this);
-    m_ok->setAutoDefault(false);
-    m_cancel->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    layout->addLayout(buttons);
+    std::tie(m_ok, m_cancel) = AddOkCancel(layout);
     connect(m_ok, &QPushButton::clicked, this, &TPriceDialog::Confirm);
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         if (m_okFlag)
@@ -153,13 +161,7 @@ Tfm_BidInputType::Tfm_BidInputType(bool single, QWidget* parent) : NavigatingDia
     (single ? m_single : m_split)->setChecked(true);
     layout->addWidget(m_single);
     layout->addWidget(m_split);
-    auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("확인"), this);
-    auto* cancel = new QPushButton(QStringLiteral("취소"), this);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    auto [ok, cancel] = AddOkCancel(layout);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     Navigate({m_single, m_split});

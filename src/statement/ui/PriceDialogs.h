@@ -3,7 +3,9 @@
 #include <QDialog>
 
 #include <array>
+#include <utility>
 
+class QBoxLayout;
 class QPushButton;
 class QRadioButton;
 
@@ -24,6 +26,9 @@ public:
 protected:
     // Routes the keys of these controls.
     void Navigate(std::initializer_list<QWidget*> controls);
+    // The row of 확인 and 취소 at the right under `layout`; Enter does not press them unless they have
+    // the focus.
+    std::pair<QPushButton*, QPushButton*> AddOkCancel(QBoxLayout* layout);
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
