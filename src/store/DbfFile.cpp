@@ -5,6 +5,7 @@
 #include "store/StoreError.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -189,6 +190,23 @@ bool FormatNumericField(double value, int width, int decimals, std::string& out)
 {
     if (!std::isfinite(value))
         return false;
+    // Whole numbers, nearly every value written, are put together without building texts on the
+    // heap: the digits, then the point and the zero decimals, right-aligned.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        char digits[32];
+        const long long whole = static_cast<long long>(value);
+        const auto end = std::to_chars(digits, digits + sizeof digits, whole).ptr;
+        const int length = static_cast<int>(end - digits) + (decimals > 0 ? decimals + 1 : 0);
+        if (length > width)
+            return false;
+        out.assign(static_cast<std::size_t>(width - length), ' ');
+        out.append(digits, end);
+        if (decimals > 0) {
+            out += '.';
+            out.append(static_cast<std::size_t>(decimals), '0');
+        }
+        return true;
+    }
     std::string text = FixedDecimal(value, decimals);
     if (static_cast<int>(text.size()) > width)
         return false;
