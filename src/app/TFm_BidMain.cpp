@@ -11,6 +11,7 @@
 #include "statement/model/LineKind.h"
 #include "statement/ui/PriceDialogs.h"
 #include "grid/TOrvGrid.h"
+#include "reports/ui/Tfm_BidRpt.h"
 #include "statement/ui/TBidPanel.h"
 #include "statement/ui/WaitCursor.h"
 #include "store/BidTable.h"
@@ -28,6 +29,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -151,6 +154,7 @@ void TFm_BidMain::BuildControls()
     connect(m_buttons.find, &QToolButton::clicked, this, &TFm_BidMain::FindWorkItem);
     connect(m_buttons.info, &QToolButton::clicked, this, &TFm_BidMain::ProjectInfoDialog);
     connect(m_buttons.disk, &QToolButton::clicked, this, &TFm_BidMain::DiskCommand);
+    connect(m_buttons.report, &QToolButton::clicked, this, &TFm_BidMain::ReportCommand);
     askSubmissionFolder = [this]() -> std::string {
         TFm_BidDisk dialog(this);
         dialog.exec();
@@ -179,7 +183,7 @@ void TFm_BidMain::BuildMenus()
     edit->addAction(QStringLiteral("공사정보"), this, &TFm_BidMain::ProjectInfoDialog);
     edit->addAction(QStringLiteral("입력형식"), this, &TFm_BidMain::InputTypeDialog);
 
-    menuBar()->addMenu(QStringLiteral("보고서"));
+    menuBar()->addAction(QStringLiteral("보고서"), this, &TFm_BidMain::ReportCommand);
 
     // The grid's menus. F3 and F4 are the main menu's keys as well; they are shown here and
     // handled there. The other keys act only while the grid has the focus and the menu is the
@@ -187,7 +191,8 @@ void TFm_BidMain::BuildMenus()
     auto common = [this](QMenu* menu) {
         menu->addAction(QStringLiteral("공사정보"), this, &TFm_BidMain::ProjectInfoDialog)
             ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-        menu->addAction(QStringLiteral("보고서작성"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+        menu->addAction(QStringLiteral("보고서작성"), this, &TFm_BidMain::ReportCommand)
+            ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
         QAction* exit = menu->addAction(QStringLiteral("종료"), this, &QWidget::close);
         exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
     };
@@ -715,6 +720,38 @@ void TFm_BidMain::closeEvent(QCloseEvent* event)
     if (m_data.table)
         m_data.table->Close();
     event->accept();
+}
+
+void TFm_BidMain::ReportCommand()
+{
+    if (!m_data.table || !m_data.table->IsOpen())
+        return;
+    // With printers installed the default one must be usable; without any, reports are printed to
+    // a PDF file of the user's choice.
+    if (!QPrinterInfo::availablePrinters().isEmpty()) {
+        QPrinter printer;
+        printer.setPageOrientation(QPageLayout::Portrait);
+        if (!printer.isValid()) {
+            store::ReportMessage(std::string("프린터가 설정되어 있어야만 새 보고서를 작성/인쇄할 수 있습니다.") + "\r" +
+                                     "프린터 Driver설치 후, 프로그램을 재시작해주십시요.",
+                                 store::kCaptionWarning, store::MessageIcon::Warning);
+            return;
+        }
+    }
+    reports::ReportSetup setup;
+    setup.projectType = m_data.projectType;
+    setup.subWork = m_reportSubWork;
+    setup.dataDir = m_data.dataDir;
+    setup.memPath = store::ResolvePath(m_data.dataDir, kBidMemName);
+    setup.companyName = m_companyName;
+    setup.subWorkCaption = cp949::FromUtf8(m_part->text().toStdString()).value_or(std::string());
+    setup.bid = m_data.table.get();
+    store::TApollo& apollo = m_data.table->Apollo();
+    const std::string filter = apollo.Filter();
+    apollo.Query("");
+    reports::Tfm_BidRpt dialog(setup, this);
+    dialog.exec();
+    apollo.Query(filter);
 }
 
 } // namespace app

@@ -109,6 +109,9 @@ public:
     // The dialogs price entry and find ask; tests answer instead.
     statement::PriceQuestions priceQuestions;
     statement::FindQuestions findQuestions;
+    // 보고서, Ctrl+P, the report button: the report dialog on the unfiltered bid table, the view's
+    // filter restored afterwards.
+    void ReportCommand();
     // The report's sub-work (the summary row last selected).
     int ReportSubWork() const { return m_reportSubWork; }
 

@@ -11,6 +11,8 @@ int CmdInfo(const std::vector<std::string>& args);
 int CmdCheck(const std::vector<std::string>& args);
 int CmdCalc(const std::vector<std::string>& args);
 int CmdPrice(const std::vector<std::string>& args);
+// Needs the Qt layers (built with BID_GUI).
+int CmdReport(const std::vector<std::string>& args);
 
 // Usage text of the whole program.
 extern const char* const kUsage;
