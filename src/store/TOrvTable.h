@@ -28,7 +28,9 @@ public:
     RecordSet& Table() { return m_set; }
     const RecordSet& Table() const { return m_set; }
     TApollo& Apollo() { return m_apollo; }
-    bool IsOpen() const { return m_open && m_set.Active(); }
+    // The table is open, shared or exclusive. (The open flag that a shared open sets, and that makes
+    // the next shared open close the table first, is kept apart.)
+    bool IsOpen() const { return m_set.Active(); }
     const std::string& Directory() const { return m_directory; }
     const std::string& FileName() const { return m_fileName; }
     const std::string& LastError() const { return m_error; }

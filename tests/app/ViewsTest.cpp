@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
 #include <QToolButton>
 
 #include <optional>
@@ -278,4 +280,23 @@ TEST_F(ViewsTest, DiskCommandCopiesAndShowsTheStatementAgain)
     m_window->askSubmissionFolder = [] { return std::string(); };
     m_window->DiskCommand();
     EXPECT_EQ(m_capture.shown.size(), 1u);
+}
+
+TEST_F(ViewsTest, ReportCommandOpensTheReportDialogOnTheOpenTable)
+{
+    Open("2", CompoundProject());
+    const std::string filter = m_window->Data().table->Apollo().Filter();
+    QString title;
+    std::string filterInDialog = "?";
+    QTimer::singleShot(0, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            title = dialog->windowTitle();
+            filterInDialog = m_window->Data().table->Apollo().Filter();
+            dialog->close();
+        }
+    });
+    m_window->ReportCommand();
+    EXPECT_EQ(title, "보고서");
+    EXPECT_EQ(filterInDialog, ""); // the reports read the whole statement
+    EXPECT_EQ(m_window->Data().table->Apollo().Filter(), filter); // the view's filter again
 }

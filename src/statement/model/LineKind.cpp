@@ -87,8 +87,7 @@ std::string SelectionFilterText(const std::string& viewKind, const std::string& 
 bool SetViewFilter(store::TOrvTable& table, const std::string& viewKind, const std::string& partCode,
                    const std::string& projectType)
 {
-    // IsOpen() holds only after a shared open; the bid table is open exclusively.
-    if (!table.Table().Active())
+    if (!table.IsOpen())
         return false;
     store::TApollo& apollo = table.Apollo();
     if (!apollo.Query(""))
