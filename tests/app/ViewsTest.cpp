@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QToolButton>
 
+#include <cstdlib>
 #include <optional>
 
 using apptest::MessageCapture;
@@ -291,6 +292,8 @@ TEST_F(ViewsTest, ReportCommandOpensTheReportDialogOnTheOpenTable)
     QTimer::singleShot(0, [&] {
         if (QWidget* dialog = QApplication::activeModalWidget()) {
             title = dialog->windowTitle();
+            if (const char* shots = std::getenv("BID_TEST_SHOTS"))
+                dialog->grab().save(QString::fromLocal8Bit(shots) + "/report-dialog.png");
             filterInDialog = m_window->Data().table->Apollo().Filter();
             dialog->close();
         }
