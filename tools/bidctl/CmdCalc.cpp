@@ -20,12 +20,6 @@
 
 namespace {
 
-class NoProgress : public app::ProgressSink {
-public:
-    bool ProgressStart(int, const std::string&) override { return true; }
-    bool ProgressStep(int, const std::string&) override { return true; }
-    bool ProgressEnd() override { return true; }
-};
 
 bool ReadNumber(const std::string& text, double& value)
 {
@@ -34,22 +28,6 @@ bool ReadNumber(const std::string& text, double& value)
         return false;
     value = static_cast<double>(statement::TextToNumber(text));
     return true;
-}
-
-// The project as the window has it once the statement panel is up; 0 when ready, else the exit
-// status (the reason is on standard error).
-int Prepare(app::BidData& data, const std::string& dir)
-{
-    NoProgress progress;
-    switch (app::PrepareProject(data, dir, progress, nullptr)) {
-    case app::PrepareResult::Ready:
-        return 0;
-    case app::PrepareResult::MissingData:
-        return 1;
-    case app::PrepareResult::DataError:
-        return Fail("데이타 정보 Error ");
-    }
-    return 1;
 }
 
 // The sub-work: --part P, by default "1" in a compound project and none in a single-work one.
@@ -77,7 +55,7 @@ int CmdCalc(const std::vector<std::string>& args)
     if (dir.empty())
         return UsageError("calc 에는 디렉토리가 필요합니다");
     app::BidData data;
-    if (const int status = Prepare(data, dir))
+    if (const int status = PrepareForCommand(data, dir))
         return status;
     part = PartCode(data, part);
     store::TOrvTable& table = *data.table;
@@ -128,7 +106,7 @@ int CmdPrice(const std::vector<std::string>& args)
         return UsageError(usage);
 
     app::BidData data;
-    if (const int status = Prepare(data, dir))
+    if (const int status = PrepareForCommand(data, dir))
         return status;
     part = PartCode(data, part);
     store::TOrvTable& table = *data.table;

@@ -25,12 +25,6 @@
 
 namespace {
 
-class NoProgress : public app::ProgressSink {
-public:
-    bool ProgressStart(int, const std::string&) override { return true; }
-    bool ProgressStep(int, const std::string&) override { return true; }
-    bool ProgressEnd() override { return true; }
-};
 
 bool ReadWhole(const std::string& text, int low, int high, int& value)
 {
@@ -92,15 +86,8 @@ int CmdReport(const std::vector<std::string>& args)
         return UsageError("--part 는 세부공사 번호입니다");
 
     app::BidData data;
-    NoProgress progress;
-    switch (app::PrepareProject(data, dir, progress, nullptr)) {
-    case app::PrepareResult::Ready:
-        break;
-    case app::PrepareResult::MissingData:
-        return 1;
-    case app::PrepareResult::DataError:
-        return Fail("데이타 정보 Error ");
-    }
+    if (const int status = PrepareForCommand(data, dir))
+        return status;
     const bool compound = data.projectType == app::kProjectCompound;
     if (!compound && kind == reports::kSummaryLedger)
         return Fail("단일공사에는 총괄 집계장이 없습니다");

@@ -1,5 +1,9 @@
 #pragma once
 
+namespace app {
+struct BidData;
+}
+
 #include <string>
 #include <vector>
 
@@ -23,5 +27,9 @@ std::string TerminalText(const std::string& text);
 
 // Writes "bidctl: " + text to standard error and returns 1.
 int Fail(const std::string& text);
+// Runs what the program does at start-up up to the statement panel on `dir`: 0 when the project
+// is ready, else the exit status (the reason is on standard error).
+int PrepareForCommand(app::BidData& data, const std::string& dir);
+
 // Writes the usage text to standard error and returns 2.
 int UsageError(const std::string& text);

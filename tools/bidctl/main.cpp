@@ -1,6 +1,9 @@
 // bidctl: the command-line companion of the desktop program, on the same libraries.
 #include "Commands.h"
 
+#include "app/model/BidData.h"
+#include "app/model/ProgressSink.h"
+#include "app/model/StartUp.h"
 #include "store/MessageSink.h"
 #include "store/StoreError.h"
 
@@ -42,6 +45,25 @@ std::string TerminalText(const std::string& text)
 int Fail(const std::string& text)
 {
     std::fprintf(stderr, "bidctl: %s\n", text.c_str());
+    return 1;
+}
+
+int PrepareForCommand(app::BidData& data, const std::string& dir)
+{
+    class NoProgress : public app::ProgressSink {
+    public:
+        bool ProgressStart(int, const std::string&) override { return true; }
+        bool ProgressStep(int, const std::string&) override { return true; }
+        bool ProgressEnd() override { return true; }
+    } progress;
+    switch (app::PrepareProject(data, dir, progress, nullptr)) {
+    case app::PrepareResult::Ready:
+        return 0;
+    case app::PrepareResult::MissingData:
+        return 1;
+    case app::PrepareResult::DataError:
+        return Fail("데이타 정보 Error ");
+    }
     return 1;
 }
 
