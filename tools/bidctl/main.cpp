@@ -24,9 +24,12 @@ const char* const kUsage =
     "                 점검 후 세부공사 P(복합공사의 기본값 1)를 계산합니다 (내역서계산, F3)\n"
     "  price DIR [--part P] --seq S (--price X | --split M L E)\n"
     "                 점검 후 공사내역의 순번 S 줄에 단가(또는 재료비/노무비/경비)를 넣습니다\n"
+#ifdef BIDCTL_REPORTS
     "  report DIR --kind K [--part P] [--first-page N] [--portrait] --out FILE.pdf\n"
     "                 점검 후 보고서 K(0 총괄 집계장, 1 총괄 내역서, 2 입찰 내역서, 3 재/노/경,\n"
-    "                 4 입찰 표지)의 모든 페이지를 PDF 파일로 인쇄합니다\n";
+    "                 4 입찰 표지)의 모든 페이지를 PDF 파일로 인쇄합니다\n"
+#endif
+    "";
 
 std::string TerminalText(const std::string& text)
 {
