@@ -295,17 +295,20 @@ void TFM_BidPreview::Drag(const QPoint& pos)
 bool TFM_BidPreview::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == paintBox || watched == scrollBox->viewport()) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonRelease: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton)
                 m_dragPoint = mouse->globalPosition().toPoint();
             break;
-        case QEvent::MouseMove:
+        }
+        case QEvent::MouseMove: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->buttons() & Qt::LeftButton)
                 Drag(mouse->globalPosition().toPoint());
             break;
+        }
         default:
             break;
         }
