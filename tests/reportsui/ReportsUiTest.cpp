@@ -19,7 +19,10 @@
 #include <QTextItem>
 #include <QToolButton>
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace reports;
 
@@ -269,6 +272,12 @@ TEST_F(ReportPrintTest, DialogPrintsThePreviewsRangeToPdf)
     int lastPage = 0;
     dialog.runPreview = [&](TFM_BidPreview& preview) {
         lastPage = preview.toEdit->text().toInt();
+        if (const char* shots = std::getenv("BID_TEST_SHOTS")) {
+            preview.resize(900, 640);
+            preview.show();
+            QCoreApplication::processEvents();
+            preview.grab().save(QString::fromLocal8Bit(shots) + "/preview.png");
+        }
         preview.fromEdit->setText(QStringLiteral("2"));
         preview.toEdit->setText(QStringLiteral("3"));
         preview.PrintCommand();
