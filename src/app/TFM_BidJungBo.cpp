@@ -1,7 +1,8 @@
 #include "app/TFM_BidJungBo.h"
 
 #include "grid/TNumberEdit.h"
-#include "store/Cp949.h"
+#include "grid/WidgetText.h"
+#include "store/MessageSink.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -12,23 +13,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <tuple>
 
 namespace app {
-namespace {
-
-QString ToQt(const std::string& bytes)
-{
-    return QString::fromStdString(cp949::ToUtf8Lossy(bytes));
-}
-
-std::string ToBytes(const QString& text)
-{
-    std::string error;
-    return cp949::FromUtf8(text.trimmed().toStdString(), &error).value_or(std::string());
-}
-
-} // namespace
 
 TFM_BidJungBo::TFM_BidJungBo(const std::string& memPath, QWidget* parent)
     : statement::NavigatingDialog(parent), m_memPath(memPath)
@@ -54,7 +42,7 @@ TFM_BidJungBo::TFM_BidJungBo(const std::string& memPath, QWidget* parent)
     int row = 0;
     std::vector<QWidget*> order;
     for (const Field& f : fields) {
-        auto* edit = new QLineEdit(ToQt(*f.value), this);
+        auto* edit = new QLineEdit(widgettext::FromCp949(*f.value), this);
         edit->setObjectName(QString::fromLatin1(f.name));
         edit->setMaxLength(f.maxLength);
         edit->setMinimumWidth(f.maxLength >= 30 ? 360 : 200);
@@ -90,7 +78,7 @@ TFM_BidJungBo::TFM_BidJungBo(const std::string& memPath, QWidget* parent)
     form->addWidget(bevel, row++, 0, 1, 2);
     const Field locked[] = {{"수요기관:", "C_EDT_AUTH", &info.auth, 30, false}, {"연 락 처:", "C_EDT_Tel", &info.tel, 30, false}};
     for (const Field& f : locked) {
-        auto* edit = new QLineEdit(ToQt(*f.value), this);
+        auto* edit = new QLineEdit(widgettext::FromCp949(*f.value), this);
         edit->setObjectName(QString::fromLatin1(f.name));
         edit->setMaxLength(f.maxLength);
         edit->setMinimumWidth(360);
@@ -135,16 +123,32 @@ bool TFM_BidJungBo::eventFilter(QObject* watched, QEvent* event)
 
 void TFM_BidJungBo::Save()
 {
+    // A character the code page of BID.MEM cannot hold is refused with its field, instead of the
+    // field being saved empty.
+    bool stored = true;
+    auto field = [this, &stored](const char* name) {
+        QLineEdit* edit = Edit(name);
+        std::optional<std::string> bytes = widgettext::ToCp949(edit->text().trimmed());
+        if (!bytes && stored) {
+            stored = false;
+            edit->setFocus();
+            store::ReportMessage("\"" + edit->text().toStdString() + "\"에 저장할 수 없는 글자가 있습니다.",
+                                 store::kCaptionError, store::MessageIcon::Error);
+        }
+        return bytes.value_or(std::string());
+    };
     ProjectInfo info;
-    info.auth = ToBytes(Edit("C_EDT_AUTH")->text());
-    info.cdno = ToBytes(Edit("C_EDT_CDNO")->text());
-    info.comp = ToBytes(Edit("C_EDT_COMP")->text());
-    info.cona = ToBytes(Edit("C_EDT_CONA")->text());
-    info.desc = ToBytes(Edit("C_EDT_DES")->text());
+    info.auth = field("C_EDT_AUTH");
+    info.cdno = field("C_EDT_CDNO");
+    info.comp = field("C_EDT_COMP");
+    info.cona = field("C_EDT_CONA");
+    info.desc = field("C_EDT_DES");
     info.ipmt = m_ipmt->Value();
-    info.mtno = ToBytes(Edit("C_EDT_MTNO")->text());
-    info.name = ToBytes(Edit("C_EDT_Name")->text());
-    info.tel = ToBytes(Edit("C_EDT_Tel")->text());
+    info.mtno = field("C_EDT_MTNO");
+    info.name = field("C_EDT_Name");
+    info.tel = field("C_EDT_Tel");
+    if (!stored)
+        return;
     if (!SaveProjectInfo(m_memPath, info))
         return; // the message has been shown; the dialog stays open
     m_saved = info;

@@ -11,6 +11,7 @@
 #include "statement/model/LineKind.h"
 #include "statement/ui/PriceDialogs.h"
 #include "grid/TOrvGrid.h"
+#include "grid/WidgetText.h"
 #include "reports/ui/Tfm_BidRpt.h"
 #include "statement/ui/TBidPanel.h"
 #include "statement/ui/WaitCursor.h"
@@ -56,11 +57,6 @@ constexpr int kCaptionWidth = 64;
 constexpr int kValueX = 66; // from the column's left edge
 constexpr int kHeaderHeight = 66;
 
-// CP949 bytes of the data files to the text of a widget.
-QString Shown(const std::string& cp949Bytes)
-{
-    return QString::fromStdString(cp949::ToUtf8Lossy(cp949Bytes));
-}
 
 QToolButton* MakeButton(QWidget* parent, const char* objectName, const QString& text, const char* hint = nullptr)
 {
@@ -83,10 +79,6 @@ QLabel* MakeLabel(QWidget* parent, const char* objectName, const QString& text, 
 }
 
 
-std::string Bytes(const QString& text)
-{
-    return cp949::FromUtf8(text.toStdString()).value_or(std::string());
-}
 
 int PrimaryScreenWidth()
 {
@@ -400,7 +392,7 @@ void TFm_BidMain::ProjectInfoDialog()
     TFM_BidJungBo dialog(store::ResolvePath(m_data.dataDir, kBidMemName), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_desc->setText(Shown(dialog.Saved().desc));
+    m_desc->setText(widgettext::FromCp949(dialog.Saved().desc));
     m_companyName = dialog.Saved().comp;
 }
 
@@ -427,20 +419,20 @@ void TFm_BidMain::EnterPrices()
 void TFm_BidMain::ReadHeader()
 {
     const ProjectHeader h = ReadProjectHeader(store::ResolvePath(m_data.dataDir, kBidMemName));
-    m_desc->setText(Shown(h.desc));
+    m_desc->setText(widgettext::FromCp949(h.desc));
     m_data.projectType = h.type;
     m_type->setText(h.type == kProjectSingle ? QStringLiteral("[단일공사]") : QStringLiteral("[복합공사]"));
-    m_mtno->setText(Shown(h.mtno));
-    m_cdno->setText(Shown(h.cdno));
-    m_auth->setText(Shown(h.auth));
-    m_name->setText(Shown(h.name));
-    m_tel->setText(Shown(h.tel));
+    m_mtno->setText(widgettext::FromCp949(h.mtno));
+    m_cdno->setText(widgettext::FromCp949(h.cdno));
+    m_auth->setText(widgettext::FromCp949(h.auth));
+    m_name->setText(widgettext::FromCp949(h.name));
+    m_tel->setText(widgettext::FromCp949(h.tel));
     m_companyName = h.comp;
 }
 
 void TFm_BidMain::SetPartLabel(const std::string& description)
 {
-    m_part->setText(Shown(description));
+    m_part->setText(widgettext::FromCp949(description));
 }
 
 QString TFm_BidMain::ProjectType() const
@@ -450,12 +442,12 @@ QString TFm_BidMain::ProjectType() const
 
 QString TFm_BidMain::CurrentPartCode() const
 {
-    return Shown(m_data.partCode);
+    return widgettext::FromCp949(m_data.partCode);
 }
 
 void TFm_BidMain::SetCurrentPartCode(const QString& code)
 {
-    m_data.partCode = Bytes(code);
+    m_data.partCode = widgettext::ToCp949(code).value_or(std::string());
 }
 
 void TFm_BidMain::SetPartLabel(const QString& text)
@@ -744,7 +736,7 @@ void TFm_BidMain::ReportCommand()
     setup.dataDir = m_data.dataDir;
     setup.memPath = store::ResolvePath(m_data.dataDir, kBidMemName);
     setup.companyName = m_companyName;
-    setup.subWorkCaption = cp949::FromUtf8(m_part->text().toStdString()).value_or(std::string());
+    setup.subWorkCaption = widgettext::ToCp949(m_part->text()).value_or(std::string());
     setup.bid = m_data.table.get();
     store::TApollo& apollo = m_data.table->Apollo();
     const std::string filter = apollo.Filter();

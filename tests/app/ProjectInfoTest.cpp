@@ -127,3 +127,23 @@ TEST(ProjectInfo, ReadOnlyFileKeepsTheDialogOpenWithTheMessage)
     ASSERT_EQ(capture.shown.size(), 1u);
     EXPECT_EQ(capture.shown[0], "오류|error|ok|정보 화일(" + MemPath(dir) + "를 저장할 수 없습니다.");
 }
+
+TEST(ProjectInfo, TextTheCodePageCannotHoldIsRefusedNotLost)
+{
+    TempDir dir;
+    WriteAuthorityMem(dir);
+    const std::string before = ReadFileBytes(MemPath(dir));
+    MessageCapture capture;
+    app::TFM_BidJungBo dialog(MemPath(dir));
+    bool open = false;
+    const bool saved = RunDialog(dialog, [&] {
+        dialog.Edit("C_EDT_COMP")->setText(QString::fromUtf8("가나건설 \xF0\x9F\x98\x80"));
+        dialog.OkButton()->click();
+        open = dialog.isVisible();
+    });
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(open);
+    ASSERT_EQ(capture.shown.size(), 1u);
+    EXPECT_EQ(capture.shown[0].rfind("오류|error|ok|", 0), 0u) << capture.shown[0];
+    EXPECT_EQ(ReadFileBytes(MemPath(dir)), before);
+}

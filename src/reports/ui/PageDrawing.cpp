@@ -1,5 +1,7 @@
 #include "reports/ui/PageDrawing.h"
 
+#include "grid/WidgetText.h"
+
 #include "store/Cp949.h"
 #include "store/TOrvTable.h"
 
@@ -65,7 +67,7 @@ void DrawText(QPainter& painter, const ForcedFont& font, const Rect& r, const QS
 void DrawText(QPainter& painter, const ForcedFont& font, const Rect& r, const std::string& text, char align,
               bool clip)
 {
-    DrawText(painter, font, r, Shown(text), align, clip);
+    DrawText(painter, font, r, widgettext::FromCp949(text), align, clip);
 }
 
 void FramePage(QPainter& painter, PageSize page)
@@ -101,10 +103,6 @@ void DrawTabular(QPainter& painter, PageSize picture, const ReportContext& conte
 
 } // namespace
 
-QString Shown(const std::string& cp949)
-{
-    return QString::fromStdString(cp949::ToUtf8Lossy(cp949));
-}
 
 void PaintTablePage(QPainter& painter, const TableLayout& layout, const TablePageTexts& texts, int penWidth)
 {
@@ -148,7 +146,7 @@ void PaintCoverPage(QPainter& painter, const CoverLayout& layout, const CoverTex
     for (std::size_t i = 0; i < layout.labels.size() && i < texts.labels.size(); ++i) {
         DrawText(painter, line, layout.labels[i], texts.labels[i], layout.labelAlign, false);
         // The code page's backslash is the won sign on Korean documents (the figures line ends " \)").
-        QString value = Shown(texts.values[i]);
+        QString value = widgettext::FromCp949(texts.values[i]);
         value.replace(QLatin1Char('\\'), QChar(0x20A9));
         DrawText(painter, line, layout.values[i], value, 'L', false);
     }

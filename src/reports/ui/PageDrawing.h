@@ -17,9 +17,6 @@ class TOrvTable;
 // for the preview, 0.1 mm for a printed sheet), y down. The preview and printing share it.
 namespace reports {
 
-// CP949 bytes of the model as text for the painter.
-QString Shown(const std::string& cp949);
-
 // A tabular page: white page and its frame (picture only), box, rules, titles, header, footer and
 // the rows' cells, each cell clipped to its column band narrowed by the layout's inset.
 void PaintTablePage(QPainter& painter, const TableLayout& layout, const TablePageTexts& texts, int penWidth);

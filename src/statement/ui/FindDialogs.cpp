@@ -1,6 +1,7 @@
 #include "statement/ui/FindDialogs.h"
 
 #include "grid/TKW_StringGrid.h"
+#include "grid/WidgetText.h"
 #include "store/Cp949.h"
 #include "store/MessageSink.h"
 
@@ -16,10 +17,6 @@
 namespace statement {
 namespace {
 
-QString ToQt(const std::string& cp949Bytes)
-{
-    return QString::fromStdString(cp949::ToUtf8Lossy(cp949Bytes));
-}
 
 } // namespace
 
@@ -28,7 +25,7 @@ TFM_BidFind::TFM_BidFind(const std::string& defaultText, QWidget* parent) : Navi
     setWindowTitle(QStringLiteral("공종찾기"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("찾고자 하는 공종명을 입력하세요"), this));
-    m_field = new QLineEdit(ToQt(defaultText), this);
+    m_field = new QLineEdit(widgettext::FromCp949(defaultText), this);
     m_field->setObjectName(QStringLiteral("C_EDT_Find"));
     m_field->setMinimumWidth(260);
     layout->addWidget(m_field);
@@ -80,8 +77,8 @@ TFM_BidFilter::TFM_BidFilter(const std::vector<FoundLine>& lines, QWidget* paren
     m_list->SetScrollBars(grid::ssNone);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const int row = static_cast<int>(i);
-        m_list->SetCells(0, row, ToQt(lines[i].des));
-        m_list->SetCells(1, row, ToQt(lines[i].size));
+        m_list->SetCells(0, row, widgettext::FromCp949(lines[i].des));
+        m_list->SetCells(1, row, widgettext::FromCp949(lines[i].size));
         m_list->SetCells(2, row, QString::number(lines[i].recno));
     }
     m_list->setMinimumSize(293 + 219 + 3 + 8, 320);

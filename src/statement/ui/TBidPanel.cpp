@@ -1,6 +1,7 @@
 #include "statement/ui/TBidPanel.h"
 
 #include "grid/TOrvGrid.h"
+#include "grid/WidgetText.h"
 #include "statement/model/LineKind.h"
 #include "statement/model/NumberFunctions.h"
 #include "statement/ui/BidPanelHost.h"
@@ -22,15 +23,7 @@ namespace {
 
 using grid::TColumnItem;
 
-QString ToQt(const std::string& cp949Bytes)
-{
-    return QString::fromStdString(cp949::ToUtf8Lossy(cp949Bytes));
-}
 
-std::string ToBytes(const QString& text)
-{
-    return cp949::FromUtf8(text.toStdString()).value_or(std::string());
-}
 
 
 // Every seek of the panel is a soft seek.
@@ -146,7 +139,7 @@ void TBidPanel::Connect()
 
 void TBidPanel::SetViewFilter(const QString& viewKind, const QString& partCode)
 {
-    statement::SetViewFilter(*m_table, viewKind.toStdString(), ToBytes(partCode), m_host->ProjectType().toStdString());
+    statement::SetViewFilter(*m_table, viewKind.toStdString(), widgettext::ToCp949(partCode).value_or(std::string()), m_host->ProjectType().toStdString());
 }
 
 void TBidPanel::ShowView(const QString& viewKind, const QString& partCode)
@@ -161,10 +154,10 @@ void TBidPanel::ShowView(const QString& viewKind, const QString& partCode)
     m_grid->SetRow(1);
     OrderByStatement(*m_table);
 
-    const std::string part = ToBytes(m_partNo);
+    const std::string part = widgettext::ToCp949(m_partNo).value_or(std::string());
     SoftSeek(*m_table, "T" + part);
     if (!m_table->Table().Eof() && m_table->Table().GetString(store::F_PART) == "T" + part)
-        m_host->SetPartLabel(ToQt(TrimmedText(m_table->Table().GetString(store::F_DES))));
+        m_host->SetPartLabel(widgettext::FromCp949(TrimmedText(m_table->Table().GetString(store::F_DES))));
 
     const std::string projectType = m_host->ProjectType().toStdString();
     m_table->Apollo().Query(ViewFilterText(m_view.toStdString(), part, projectType));
@@ -173,7 +166,7 @@ void TBidPanel::ShowView(const QString& viewKind, const QString& partCode)
     m_grid->SetPopupMenu(m_host->ViewMenu(m_view));
     m_host->SetCurrentPartCode(partCode);
 
-    if (!SoftSeek(*m_table, ToBytes(StartKey)))
+    if (!SoftSeek(*m_table, widgettext::ToCp949(StartKey).value_or(std::string())))
         m_table->Apollo().GoTop();
 
     m_window->SetView(m_view.toStdString());
@@ -189,7 +182,7 @@ void TBidPanel::ReloadRows()
 {
     if (m_reopen)
         OrderByStatement(*m_table); // the engine holds the table in memory: no reopen needed
-    m_table->Apollo().Query(ViewFilterText(m_view.toStdString(), ToBytes(m_partNo), m_host->ProjectType().toStdString()));
+    m_table->Apollo().Query(ViewFilterText(m_view.toStdString(), widgettext::ToCp949(m_partNo).value_or(std::string()), m_host->ProjectType().toStdString()));
     m_window->ReloadRows();
     ToGrid();
     ShowLineFooter(m_grid->Row());
@@ -208,7 +201,7 @@ void TBidPanel::ToGridRow(int row)
 {
     const RowCells& cells = m_window->Cells(row);
     for (int item = 0; item < kItemCount; ++item)
-        m_grid->SetCells(m_grid->ItemCol(static_cast<TColumnItem>(item)), row, ToQt(cells[static_cast<std::size_t>(item)]));
+        m_grid->SetCells(m_grid->ItemCol(static_cast<TColumnItem>(item)), row, widgettext::FromCp949(cells[static_cast<std::size_t>(item)]));
 }
 
 void TBidPanel::ToGrid()
@@ -383,7 +376,7 @@ void TBidPanel::DrillDown()
         m_host->SelectTabQuietly(1);
         WaitCursor wait;
         const std::string part = m_table->Table().GetString(store::F_PART);
-        const QString code = ToQt(part.size() >= 2 ? part.substr(1, 1) : std::string());
+        const QString code = widgettext::FromCp949(part.size() >= 2 ? part.substr(1, 1) : std::string());
         ShowView(QStringLiteral("2"), code);
     } else if (m_view == "2") {
         const double sequence = m_table->Table().GetFloat(store::F_SEQ);
