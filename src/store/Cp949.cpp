@@ -1,5 +1,7 @@
 #include "store/Cp949.h"
 
+#include <stdexcept>
+
 #include <iconv.h>
 
 #include <cerrno>
@@ -254,6 +256,15 @@ std::string_view CutToWidth(std::string_view bytes, std::size_t width)
         end += len;
     }
     return bytes.substr(0, end);
+}
+
+std::string Literal(std::string_view utf8)
+{
+    std::string error;
+    std::optional<std::string> bytes = FromUtf8(utf8, &error);
+    if (!bytes)
+        throw std::invalid_argument("CP949: " + error);
+    return *bytes;
 }
 
 } // namespace cp949

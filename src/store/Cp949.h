@@ -20,6 +20,10 @@ std::string ToUtf8Lossy(std::string_view bytes);
 // UTF-8 to CP949 bytes. A character that CP949 cannot hold, or invalid UTF-8: nullopt with *error.
 std::optional<std::string> FromUtf8(std::string_view utf8, std::string* error = nullptr);
 
+// The program's own texts (UTF-8 literals) in CP949. They are all Korean and ASCII; one that CP949
+// cannot hold is a programming error and throws std::invalid_argument.
+std::string Literal(std::string_view utf8);
+
 // True when `bytes` is a valid CP949 sequence.
 bool IsValid(std::string_view bytes);
 

@@ -99,14 +99,6 @@ struct Line {
     std::string code;
 };
 
-std::string Cp(const std::string& utf8)
-{
-    std::string error;
-    auto bytes = cp949::FromUtf8(utf8, &error);
-    if (!bytes)
-        throw store::StoreError("예제 문구를 CP949로 바꿀 수 없습니다: " + error);
-    return *bytes;
-}
 
 // The lines of one sub-work: sections (level 1) with groups (level 2), items at level 3, some
 // groups divided once more (level 3 headings with level 4 items), then the level-0 lines.
@@ -182,11 +174,11 @@ void AppendLine(store::WorkArea& t, const std::string& part, int seq, const Line
     num(store::F_SEQ, seq);
     set(store::F_LVL, std::to_string(line.level));
     set(store::F_NLVL, std::to_string(nextLevel));
-    set(store::F_DES, Cp(line.des));
-    set(store::F_SIZE, Cp(line.size));
+    set(store::F_DES, cp949::Literal(line.des));
+    set(store::F_SIZE, cp949::Literal(line.size));
     num(store::F_QQTY, line.qty);
     num(store::F_TQTY, 0);
-    set(store::F_QUNIT, Cp(line.unit));
+    set(store::F_QUNIT, cp949::Literal(line.unit));
     num(store::F_PRIC, line.price);
     set(store::F_REMK, line.aggregate ? std::string(11, ' ') + "*" : std::string());
     set(store::F_CODE, line.code);
@@ -281,16 +273,16 @@ bool WriteSampleProject(const std::string& directory, const SampleOptions& optio
     }
 
     store::MemValues values;
-    values[store::CMN_AUTH] = Cp("가나시 건설교통국");
+    values[store::CMN_AUTH] = cp949::Literal("가나시 건설교통국");
     values[store::CMN_CDNO] = "2026" + std::to_string(100000 + options.seed % 900000);
     values[store::CMN_COMP] = "";
     values[store::CMN_CONA] = "";
-    values[store::CMN_DESC] = Cp(compound ? "가나시 종합복지관 신축공사" : "가나초등학교 급식실 증축공사");
+    values[store::CMN_DESC] = cp949::Literal(compound ? "가나시 종합복지관 신축공사" : "가나초등학교 급식실 증축공사");
     values[store::CMN_IPMT] = "0";
     values[store::CMN_MAXD] = "0";
     values[store::CMN_MRG] = "0";
     values[store::CMN_MTNO] = "2026-" + std::to_string(1000 + options.seed % 9000);
-    values[store::CMN_NAME] = Cp("홍길동");
+    values[store::CMN_NAME] = cp949::Literal("홍길동");
     values[store::CMN_PRT] = "0";
     values[store::CMN_TEL] = "031-123-4567";
     values[store::CMN_TOP] = "0";

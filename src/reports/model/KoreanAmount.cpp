@@ -7,21 +7,14 @@
 #include <array>
 
 namespace reports {
-namespace {
-
-std::string Cp(const char* utf8)
-{
-    return cp949::FromUtf8(utf8).value();
-}
-
-} // namespace
-
 std::string AmountInWords(long double amount)
 {
-    static const std::array<std::string, 10> digits = {"",        Cp("일"), Cp("이"), Cp("삼"), Cp("사"),
-                                                       Cp("오"), Cp("육"), Cp("칠"), Cp("팔"), Cp("구")};
-    static const std::array<std::string, 4> units = {Cp("천"), Cp("백"), Cp("십"), ""};
-    static const std::array<std::string, 4> groups = {Cp("조"), Cp("억"), Cp("만"), ""};
+    using cp949::Literal;
+    static const std::array<std::string, 10> digits = {"",          Literal("일"), Literal("이"), Literal("삼"),
+                                                       Literal("사"), Literal("오"), Literal("육"), Literal("칠"),
+                                                       Literal("팔"), Literal("구")};
+    static const std::array<std::string, 4> units = {Literal("천"), Literal("백"), Literal("십"), ""};
+    static const std::array<std::string, 4> groups = {Literal("조"), Literal("억"), Literal("만"), ""};
 
     // Sixteen digits with leading zeros, rounded to whole won.
     std::string text = store::FixedDecimal(amount, 0);
@@ -45,7 +38,7 @@ std::string AmountInWords(long double amount)
 
 std::string CoverWordsLine(long double amount)
 {
-    return AmountInWords(amount) + " " + Cp("원정");
+    return AmountInWords(amount) + " " + cp949::Literal("원정");
 }
 
 std::string CoverFiguresLine(long double amount)

@@ -12,10 +12,6 @@
 namespace reports {
 namespace {
 
-std::string Cp(const char* utf8)
-{
-    return cp949::FromUtf8(utf8).value();
-}
 
 std::string RightTrimmed(const std::string& s)
 {
@@ -93,10 +89,10 @@ Margins MarginsFromTyped(int top, int right, int left, int bottom)
 
 std::vector<ReportColumn> ColumnLayout(ReportKind kind)
 {
-    const std::string name = Cp("명           칭");
-    const std::string size = Cp("규      격");
-    const std::string qty = Cp("수   량");
-    const std::string unit = Cp("단 위");
+    const std::string name = cp949::Literal("명           칭");
+    const std::string size = cp949::Literal("규      격");
+    const std::string qty = cp949::Literal("수   량");
+    const std::string unit = cp949::Literal("단 위");
     if (kind == kBidCover)
         return {};
     if (kind != kBidStatementSplit) {
@@ -105,27 +101,27 @@ std::vector<ReportColumn> ColumnLayout(ReportKind kind)
             {"F_SIZE", 'S', 'L', "", size, size},
             {"F_QQTY", 'F', 'R', "0", qty, qty},
             {"F_QUNIT", 'S', 'C', "", unit, unit},
-            {"F_PRIC", 'F', 'R', "0", Cp("단      가"), Cp("단      가")},
-            {"F_COST", 'F', 'R', "0", Cp("금      액"), Cp("금      액")},
-            {"F_BIGO", 'S', 'L', "", Cp("비  고"), Cp("비  고")},
+            {"F_PRIC", 'F', 'R', "0", cp949::Literal("단      가"), cp949::Literal("단      가")},
+            {"F_COST", 'F', 'R', "0", cp949::Literal("금      액"), cp949::Literal("금      액")},
+            {"F_BIGO", 'S', 'L', "", cp949::Literal("비  고"), cp949::Literal("비  고")},
         };
     }
-    const std::string price = Cp("단 가");
-    const std::string amount = Cp("금 액");
+    const std::string price = cp949::Literal("단 가");
+    const std::string amount = cp949::Literal("금 액");
     return {
         {"F_DES", 'S', 'L', "", name, name},
         {"F_SIZE", 'S', 'L', "", size, size},
         {"F_QQTY", 'F', 'R', "0", qty, qty},
         {"F_QUNIT", 'S', 'C', "", unit, unit},
-        {"F_MA0", 'F', 'R', "0", Cp("재  료  비"), price},
-        {"F_MA", 'F', 'R', "0", Cp("재  료  비"), amount},
-        {"F_LA0", 'F', 'R', "0", Cp("노  무  비"), price},
-        {"F_LA", 'F', 'R', "0", Cp("노  무  비"), amount},
-        {"F_EQ0", 'F', 'R', "0", Cp("경      비"), price},
-        {"F_EQ", 'F', 'R', "0", Cp("경      비"), amount},
-        {"F_PRIC", 'F', 'R', "0", Cp("합      계"), price},
-        {"F_COST", 'F', 'R', "0", Cp("합      계"), amount},
-        {"F_BIGO", 'S', 'L', "", Cp("비 고"), Cp("비 고")},
+        {"F_MA0", 'F', 'R', "0", cp949::Literal("재  료  비"), price},
+        {"F_MA", 'F', 'R', "0", cp949::Literal("재  료  비"), amount},
+        {"F_LA0", 'F', 'R', "0", cp949::Literal("노  무  비"), price},
+        {"F_LA", 'F', 'R', "0", cp949::Literal("노  무  비"), amount},
+        {"F_EQ0", 'F', 'R', "0", cp949::Literal("경      비"), price},
+        {"F_EQ", 'F', 'R', "0", cp949::Literal("경      비"), amount},
+        {"F_PRIC", 'F', 'R', "0", cp949::Literal("합      계"), price},
+        {"F_COST", 'F', 'R', "0", cp949::Literal("합      계"), amount},
+        {"F_BIGO", 'S', 'L', "", cp949::Literal("비 고"), cp949::Literal("비 고")},
     };
 }
 
@@ -281,7 +277,7 @@ TablePageTexts TableHeaderTexts(const ReportContext& context, int pageNumber, bo
     if (context.kind != kSummaryLedger && !caption.empty())
         texts.headerLeft = sheet ? " " + caption + " " : " <" + caption + "> ";
     if (context.kind == kSummaryStatement) {
-        texts.headerRight = Cp("(작성자 직책/성명 : ") +
+        texts.headerRight = cp949::Literal("(작성자 직책/성명 : ") +
                             statement::TrimmedText(store::ReadMemVar(context.memPath, "CMN_NAME")) + ") ";
     } else if (context.kind != kSummaryLedger && context.startPage != 0) {
         texts.headerRight = "Page : " + std::to_string(pageNumber) + (sheet ? "" : " ");
@@ -345,10 +341,10 @@ CoverTexts ReadCoverTexts(const std::string& memPath)
     std::string amountText = var("CMN_IPMT");
     const std::string shown = amountText;
     if (!statement::IsNumberText(amountText))
-        throw store::StoreError(Cp("입찰금액 \"") + shown + Cp("\"은(는) 숫자가 아닙니다"));
+        throw store::StoreError(cp949::Literal("입찰금액 \"") + shown + cp949::Literal("\"은(는) 숫자가 아닙니다"));
     const long double amount = statement::TextToNumber(amountText);
-    texts.labels = {Cp("관  리    번  호 :"), Cp("시설공사코드번호 :"), Cp("입  찰    금  액 :"), std::string(),
-                    Cp("회     사     명 :"), Cp("대     표     자 :")};
+    texts.labels = {cp949::Literal("관  리    번  호 :"), cp949::Literal("시설공사코드번호 :"), cp949::Literal("입  찰    금  액 :"), std::string(),
+                    cp949::Literal("회     사     명 :"), cp949::Literal("대     표     자 :")};
     texts.values = {var("CMN_MTNO"), var("CMN_CDNO"),  CoverWordsLine(amount), CoverFiguresLine(amount),
                     var("CMN_COMP"), var("CMN_CONA")};
     return texts;

@@ -16,10 +16,6 @@
 namespace reports {
 namespace {
 
-std::string Cp(const char* utf8)
-{
-    return cp949::FromUtf8(utf8).value();
-}
 
 struct FieldDef {
     const char* name;
@@ -48,13 +44,13 @@ std::string TotalsText(ReportKind kind)
 {
     switch (kind) {
     case kSummaryLedger:
-        return Cp("        입  찰   금  액   총  계");
+        return cp949::Literal("        입  찰   금  액   총  계");
     case kSummaryStatement:
-        return Cp("       공  사  금  액  계");
+        return cp949::Literal("       공  사  금  액  계");
     case kBidStatement:
-        return Cp("                     계");
+        return cp949::Literal("                     계");
     default:
-        return Cp("                 계");
+        return cp949::Literal("                 계");
     }
 }
 
@@ -130,8 +126,8 @@ bool CreateWorkTable(ReportKind kind, const std::string& baseName, const std::st
     store::RecordSet& t = bid.Table();
 
     const std::string part = ReportPart(state);
-    const std::string fixedPrice = Cp("단가고정");
-    const std::string lumpSum = Cp("식");
+    const std::string fixedPrice = cp949::Literal("단가고정");
+    const std::string lumpSum = cp949::Literal("식");
     int counter = 0;
     int page = firstPage != 0 ? firstPage : 1;
     std::array<long double, 4> totals{}; // amount, material, labour, expense
