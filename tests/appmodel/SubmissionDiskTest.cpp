@@ -11,12 +11,6 @@
 
 namespace {
 
-class NoProgress : public app::ProgressSink {
-public:
-    bool ProgressStart(int, const std::string&) override { return true; }
-    bool ProgressStep(int, const std::string&) override { return true; }
-    bool ProgressEnd() override { return true; }
-};
 
 } // namespace
 
@@ -46,7 +40,7 @@ TEST(SubmissionDisk, CopiesOrSaysWhyNot)
         fixture::WriteMem(data.str(), "1");
         WriteFileBytes(drive.file("BID.DBF"), "old diskette");
         app::BidData bid;
-        NoProgress progress;
+        app::NoProgress progress;
         ASSERT_EQ(app::PrepareProject(bid, data.str(), progress, nullptr), app::PrepareResult::Ready);
         if (c.removeMem)
             std::filesystem::remove(data.file("BID.MEM"));

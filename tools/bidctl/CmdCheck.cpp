@@ -35,12 +35,6 @@ private:
     store::MessageSink* m_previous = nullptr;
 };
 
-class NoProgress : public app::ProgressSink {
-public:
-    bool ProgressStart(int, const std::string&) override { return true; }
-    bool ProgressStep(int, const std::string&) override { return true; }
-    bool ProgressEnd() override { return true; }
-};
 
 // What the program shows when the data cannot be prepared for the statement.
 constexpr const char* kDataError = "데이타 정보 Error ";
@@ -58,7 +52,7 @@ int CmdCheck(const std::vector<std::string>& args)
     StderrTextSink sink;
     try {
         app::BidData data;
-        NoProgress progress;
+        app::NoProgress progress;
         app::DataCheckInfo info;
         switch (app::PrepareProject(data, args[0], progress, &info)) {
         case app::PrepareResult::Ready:

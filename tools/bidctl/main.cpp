@@ -53,12 +53,7 @@ int Fail(const std::string& text)
 
 int PrepareForCommand(app::BidData& data, const std::string& dir)
 {
-    class NoProgress : public app::ProgressSink {
-    public:
-        bool ProgressStart(int, const std::string&) override { return true; }
-        bool ProgressStep(int, const std::string&) override { return true; }
-        bool ProgressEnd() override { return true; }
-    } progress;
+    app::NoProgress progress;
     switch (app::PrepareProject(data, dir, progress, nullptr)) {
     case app::PrepareResult::Ready:
         return 0;

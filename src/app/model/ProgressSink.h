@@ -20,4 +20,12 @@ public:
     virtual bool ProgressEnd() = 0;
 };
 
+// Progress nobody watches: bidctl and tests.
+class NoProgress : public ProgressSink {
+public:
+    bool ProgressStart(int, const std::string&) override { return true; }
+    bool ProgressStep(int, const std::string&) override { return true; }
+    bool ProgressEnd() override { return true; }
+};
+
 } // namespace app
