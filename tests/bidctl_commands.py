@@ -2,6 +2,7 @@
 """bidctl as a user runs it: a sample project, prices entered line by line, the calculation, and
 the refusals with their exit status."""
 import json
+import os
 import subprocess
 import sys
 import tempfile
@@ -57,6 +58,20 @@ def main():
         assert out.strip() == "전체금액계산 완료 ( 총입찰금액: {:,} )".format(total + fixed), (out, total, fixed)
         code, out, _ = run("info", d)
         assert "CMN_IPMT={}".format(total + fixed) in out.splitlines(), out
+
+        # A negative bid amount: the cover is refused before anything is printed, in UTF-8.
+        if "report" in run("--help")[1]:
+            price = -int(5e10 / first["F_QQTY"])
+            assert run("price", d, "--seq", str(first["F_SEQ"]), "--price", str(price))[0] == 0
+            assert run("calc", d)[0] == 0
+            p = subprocess.run([BIDCTL, "report", d, "--kind", "4", "--out", d + "/cover.pdf"], capture_output=True)
+            err = p.stderr.decode("utf-8")
+            assert p.returncode == 1 and "0보다 작아 입찰 표지에 쓸 수 없습니다" in err, err
+
+        # More lines than F_SEQ numbers in one sub-work: refused, nothing written.
+        code, _, err = run("sample", d + "/over", "--type", "1", "--lines", "1000001")
+        assert code == 1 and "999,999줄까지" in err, err
+        assert not os.path.exists(d + "/over")
 
         assert run("price", d, "--seq", "1")[0] == 2
         assert run("calc")[0] == 2

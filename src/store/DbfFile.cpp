@@ -246,7 +246,7 @@ bool ParseNumericField(std::string_view text, double& value)
     if (!digits)
         return false;
     // Up to 15 digits the digits read as an exact integer and one division by an exact power of
-    // ten gives the correctly rounded value; longer texts go through strtod.
+    // ten gives the correctly rounded value; longer texts go through from_chars.
     std::uint64_t mantissa = 0;
     int count = 0;
     int fraction = 0;
@@ -264,7 +264,12 @@ bool ParseNumericField(std::string_view text, double& value)
         static const double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         value = static_cast<double>(mantissa) / kPowers[fraction];
     } else {
-        value = std::strtod(std::string(t.substr(t[0] == '-' || t[0] == '+' ? 1 : 0)).c_str(), nullptr);
+        // from_chars reads "." as the point whatever the C library's locale says.
+        const std::string_view digitsText = t.substr(t[0] == '-' || t[0] == '+' ? 1 : 0);
+        const auto read = std::from_chars(digitsText.data(), digitsText.data() + digitsText.size(), value,
+                                          std::chars_format::fixed);
+        if (read.ec != std::errc() || read.ptr != digitsText.data() + digitsText.size())
+            return false;
     }
     if (t[0] == '-')
         value = -value;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
+#include <stdexcept>
+#include <system_error>
 
 namespace store {
 
@@ -25,14 +27,19 @@ std::string FixedDecimal(long double x, int decimals)
         return text;
     }
 
-    // printf rounds exact ties to even. Write 30 more digits than asked and round by hand: the
-    // extra digits show a tie (or a value just above it) as 5 followed by zeros.
+    // The exact binary value is written with 30 more digits than asked (always with a "." and
+    // never through the C library's locale) and rounded by hand: a plain fixed conversion rounds
+    // exact ties to even, while the extra digits show a tie (or a value just above it) as 5
+    // followed by zeros.
     const bool negative = std::signbit(x);
     const long double magnitude = std::fabs(x);
     const int integerDigits = magnitude < 1 ? 1 : static_cast<int>(std::log10(magnitude)) + 2;
     std::string digits(static_cast<std::size_t>(integerDigits + decimals + 34), '\0');
-    const int length = std::snprintf(digits.data(), digits.size(), "%.*Lf", decimals + 30, magnitude);
-    digits.resize(static_cast<std::size_t>(length));
+    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), magnitude,
+                                       std::chars_format::fixed, decimals + 30);
+    if (written.ec != std::errc())
+        throw std::length_error("FixedDecimal: no room for the digits");
+    digits.resize(static_cast<std::size_t>(written.ptr - digits.data()));
     const std::size_t point = digits.find('.');
     std::string intPart = digits.substr(0, point);
     std::string fracPart = digits.substr(point + 1, static_cast<std::size_t>(decimals));

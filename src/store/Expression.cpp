@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <charconv>
 #include <cstdlib>
 
 namespace store {
@@ -320,13 +321,32 @@ struct TextFunc : Node {
     NodePtr arg;
 };
 
+// The number at the start of a text, as Val reads it: leading blanks, an optional sign, digits with
+// at most one "."; 0 when there is none. The point is "." whatever the C library's locale says.
+double LeadingNumber(std::string_view text)
+{
+    std::size_t at = text.find_first_not_of(' ');
+    if (at == std::string_view::npos)
+        return 0;
+    bool negative = false;
+    if (text[at] == '-' || text[at] == '+') {
+        negative = text[at] == '-';
+        ++at;
+    }
+    double value = 0;
+    const auto read = std::from_chars(text.data() + at, text.data() + text.size(), value, std::chars_format::fixed);
+    if (read.ec != std::errc())
+        return 0;
+    return negative ? -value : value;
+}
+
 struct Val : Node {
     explicit Val(NodePtr a) : Node(Type::Number), arg(std::move(a)) {}
     void Eval(const char* record, Value& out) const override
     {
         Value a;
         arg->Eval(record, a);
-        out.number = std::strtod(std::string(a.text).c_str(), nullptr);
+        out.number = LeadingNumber(a.text);
     }
     NodePtr arg;
 };
@@ -525,7 +545,7 @@ private:
             std::size_t end = m_pos;
             while (end < m_text.size() && ((m_text[end] >= '0' && m_text[end] <= '9') || m_text[end] == '.'))
                 ++end;
-            const double value = std::strtod(std::string(m_text.substr(m_pos, end - m_pos)).c_str(), nullptr);
+            const double value = LeadingNumber(m_text.substr(m_pos, end - m_pos));
             m_pos = end;
             return std::make_unique<NumberLiteral>(value);
         }

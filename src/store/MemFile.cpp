@@ -72,13 +72,19 @@ std::string Hex(unsigned char byte)
 }
 
 // General format: the shortest text that gives the value back at 15 significant digits, no
-// grouping, the exponent form only beyond 15 digits. Independent of the C locale, which a Qt
+// grouping; whole numbers with every digit, the exponent form only for tiny fractions. Independent of the C locale, which a Qt
 // program sets from the environment.
 std::string FormatNumber(double value)
 {
     if (value == 0)
         return "0"; // also for -0
-    char buf[64];
+    char buf[400];
+    // A whole number (every amount) is written with all its digits: readers of CMN_IPMT expect
+    // plain digits, never "1e+15".
+    if (std::isfinite(value) && value == std::trunc(value)) {
+        const auto whole = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 0);
+        return std::string(buf, whole.ptr);
+    }
     const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
     return std::string(buf, result.ptr);
 }

@@ -257,3 +257,44 @@ TEST_F(DataCheckTest, TableInUseIsReportedBusy)
     EXPECT_TRUE(m_data.started); // the window closes through its exit question
     EXPECT_EQ(m_progress.opened, 0);
 }
+
+// Other xBase readers take a blank number for null: every numeric field the old layout lacked (and
+// one whose old value did not fit) holds the digits of 0 in every record after the upgrade.
+TEST_F(DataCheckTest, UpgradedTableHoldsZeroInEveryNumericFieldItLacked)
+{
+    auto fields = fixture::LayoutWithout({"F_NLVL", "F_MA0", "F_LA0", "F_EQ0", "F_MA", "F_LA", "F_EQ", "F_PRIC", "F_TQTY"});
+    fields.push_back({"F_PRIC", 'N', 16, 0, 0});
+    WriteOldBid(m_dir, fields, 3);
+    {
+        store::TOrvTable t;
+        ASSERT_TRUE(t.OpenShared(m_dir.str(), "BID.DBF", "CDX"));
+        t.Table().Area().Go(2);
+        t.Table().SetFloat("F_PRIC", 123456789012345.0);
+        t.Table().Post();
+        t.Close();
+    }
+    Start();
+    ASSERT_TRUE(app::SetInit(m_data, m_progress));
+    m_data.table->Close();
+
+    store::TOrvTable table;
+    ASSERT_TRUE(table.OpenShared(m_dir.str(), "BID.DBF", "CDX"));
+    store::WorkArea& area = table.Table().Area();
+    area.SetOrder(0);
+    int records = 0;
+    for (area.GoTop(); !area.Eof(); area.Skip(1)) {
+        ++records;
+        for (const char* name : {"F_MA0", "F_LA0", "F_EQ0", "F_MA", "F_LA", "F_EQ", "F_TQTY"}) {
+            const std::string_view bytes = area.FieldBytes(area.FieldIndex(name));
+            const std::string expected = name == std::string("F_TQTY") ? "0.000" : "0";
+            EXPECT_EQ(std::string(bytes), std::string(bytes.size() - expected.size(), ' ') + expected)
+                << name << " of record " << area.RecNo();
+        }
+        const std::string_view price = area.FieldBytes(area.FieldIndex("F_PRIC"));
+        if (area.RecNo() == 2)
+            EXPECT_EQ(std::string(price), "           0"); // did not fit the new field
+        else
+            EXPECT_EQ(price.find_first_not_of(' ') == std::string_view::npos, false);
+    }
+    EXPECT_EQ(records, 3);
+}

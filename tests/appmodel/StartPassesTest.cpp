@@ -182,3 +182,37 @@ TEST_F(StartPassesTest, GaugeReachesTheEndOnlyAfterTheLastPass)
         EXPECT_FALSE(progress.Shown());
     }
 }
+
+// A level-"0" line goes into its part's totals on its own and heads nothing: whatever follows it,
+// the quantity pass keeps the authority's quantity.
+TEST_F(StartPassesTest, LevelZeroLinesKeepTheirQuantity)
+{
+    struct Case {
+        const char* name;
+        std::vector<Line> lines;
+        std::map<std::string, std::string> quantities;
+    };
+    const std::vector<Case> cases = {
+        {"item at level 0 before a level-1 heading",
+         {{"U1", 1, "0", 2, 0}, {"U1", 2, "1", 0, 4}, {"U1", 3, "2", 5, 0}},
+         {{"U1/1", "2.000000"}, {"U1/2", "4.000000"}, {"U1/3", "5.000000"}}},
+        {"level-0 line carrying a heading quantity before a deeper line",
+         {{"U1", 1, "1", 0, 0}, {"U1", 2, "2", 3, 0}, {"U1", 3, "0", 1.5, 7}, {"U1", 4, "3", 1, 0}},
+         {{"U1/1", "0.000000"}, {"U1/2", "3.000000"}, {"U1/3", "1.500000"}, {"U1/4", "1.000000"}}},
+        {"level-0 heading before a deeper line stays a heading without quantity",
+         {{"U1", 1, "0", 0, 9}, {"U1", 2, "2", 6, 0}},
+         {{"U1/1", "0.000000"}, {"U1/2", "6.000000"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fixture::WriteBid(dir.str(), c.lines);
+        fixture::WriteMem(dir.str(), "2");
+        app::BidData data;
+        data.started = true;
+        ASSERT_TRUE(app::OpenBidData(data, dir.str()) && app::SetInit(data, m_progress) &&
+                    app::RunStartPasses(data, m_progress));
+        data.table->Close();
+        EXPECT_EQ(Column(fixture::ReadRecords(dir.str(), "BID.DBF"), "F_QQTY"), c.quantities);
+    }
+}

@@ -113,6 +113,24 @@ TEST_F(CalculationTest, PricesItemsAndRollsThemUpIntoHeadings)
          {2300, 2000, 300, 100},
          2400,
          {{0, F_TQTY, 0}, {0, F_QQTY, 3}}},
+        // The top level is that of the first line not at level "0": both headings carry the
+        // total, the leading level-"0" item counts once.
+        {"a sub-work opening with a level-0 item totals all its headings",
+         {{.part = "U ", .seq = 1, .level = "0", .qqty = 2, .pric = 50},
+          {.part = "U ", .seq = 2, .level = "1"},
+          {.part = "U ", .seq = 3, .level = "2", .qqty = 1, .pric = 100},
+          {.part = "U ", .seq = 4, .level = "0", .qqty = 1, .pric = 7},
+          {.part = "U ", .seq = 5, .level = "1"},
+          {.part = "U ", .seq = 6, .level = "2", .qqty = 1, .pric = 1000}},
+         {100, 100, 100, 7, 1000, 1000},
+         1207},
+        {"level-0 items before a level-2 first heading",
+         {{.part = "U ", .seq = 1, .level = "0", .qqty = 1, .pric = 5},
+          {.part = "U ", .seq = 2, .level = "0", .qqty = 1, .pric = 6},
+          {.part = "U ", .seq = 3, .level = "2"},
+          {.part = "U ", .seq = 4, .level = "3", .qqty = 1, .pric = 40}},
+         {5, 6, 40, 40},
+         51},
     };
     for (const Scenario& s : scenarios) {
         SCOPED_TRACE(s.name);
@@ -333,9 +351,69 @@ TEST(CalculationTextTest, GroupedWonAndGeneralNumberText)
         {999, "999", "999"},
         {0.4L, "", "0.4"},
         {2999999999997, "2,999,999,999,997", "2999999999997"},
+        // Whole amounts keep every digit: never an exponent such as "1e+15".
+        {1e15L, "1,000,000,000,000,000", "1000000000000000"},
+        {12345678901234567.0L, "12,345,678,901,234,567", "12345678901234567"},
+        {-1e16L, "-10,000,000,000,000,000", "-10000000000000000"},
+        {1234.5L, "1,235", "1234.5"},
+        {0.125L, "", "0.125"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FormatGroupedWon(c.x), c.grouped);
         EXPECT_EQ(GeneralNumberText(c.x), c.general);
+    }
+}
+
+// A level-"0" heading clears every slot, so the lines under it reach no total. The run goes on as
+// before, but the completion message says which heading and how many lines.
+TEST_F(CalculationTest, LevelZeroHeadingOverDeeperLinesIsNamedInTheMessage)
+{
+    struct Case {
+        const char* name;
+        std::vector<BidLine> lines;
+        long double total;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"one heading over two items",
+         {{.part = "U ", .seq = 1, .level = "1"},
+          {.part = "U ", .seq = 2, .level = "2", .qqty = 1, .pric = 100},
+          {.part = "U ", .seq = 3, .level = "0"},
+          {.part = "U ", .seq = 4, .level = "2", .qqty = 1, .pric = 10},
+          {.part = "U ", .seq = 5, .level = "3", .qqty = 1, .pric = 1},
+          {.part = "U ", .seq = 6, .level = "1"},
+          {.part = "U ", .seq = 7, .level = "2", .qqty = 1, .pric = 1000}},
+         1100,
+         "경고: 단계 \"0\"인 제목줄(U 순번 3) 아래 2줄의 금액이 합계에 들어가지 않았습니다."},
+        {"two such headings: the first is named, the lines of both counted",
+         {{.part = "U ", .seq = 1, .level = "1"},
+          {.part = "U ", .seq = 2, .level = "0"},
+          {.part = "U ", .seq = 3, .level = "2", .qqty = 1, .pric = 10},
+          {.part = "U ", .seq = 4, .level = "0"},
+          {.part = "U ", .seq = 5, .level = "2"},
+          {.part = "U ", .seq = 6, .level = "3", .qqty = 1, .pric = 1}},
+         0,
+         "경고: 단계 \"0\"인 제목줄(U 순번 2 외 1곳) 아래 3줄의 금액이 합계에 들어가지 않았습니다."},
+        {"a level-0 heading with nothing under it only beeps",
+         {{.part = "U ", .seq = 1, .level = "1"},
+          {.part = "U ", .seq = 2, .level = "2", .qqty = 1, .pric = 100},
+          {.part = "U ", .seq = 3, .level = "0"},
+          {.part = "U ", .seq = 4, .level = "1"},
+          {.part = "U ", .seq = 5, .level = "2", .qqty = 1, .pric = 5}},
+         105,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_table.Close();
+        std::filesystem::remove(DbfPath());
+        std::filesystem::remove(m_dir.file("BID.CDX"));
+        Build(c.lines);
+        const CalculationResult result = Run("");
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(result.grandTotal, c.total);
+        EXPECT_EQ(result.warning, c.warning);
+        const std::string completion = CompletionText(c.total);
+        EXPECT_EQ(result.message, c.warning.empty() ? completion : completion + "\n" + c.warning);
     }
 }

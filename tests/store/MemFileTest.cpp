@@ -225,7 +225,7 @@ TEST(MemFile, ReadsAnAuthorityFile)
         {"N_HALF", "0.5"},
         {"N_SUM", "0.3"},
         {"N_15", "123456789012345"},
-        {"N_BIG", "1e+15"},
+        {"N_BIG", "1000000000000000"}, // plain digits: the cover reads CMN_IPMT as a number
         {"N_FRAC", "-1234567.891"},
         {"CMN_EMPTY", ""},
         {"CMN_ASCII", "C"},

@@ -115,7 +115,11 @@ int CmdReport(const std::vector<std::string>& args)
 
     int lastPage = 1;
     int first = 1;
-    if (context.kind != reports::kBidCover) {
+    if (context.kind == reports::kBidCover) {
+        const std::string amountError = reports::CoverAmountError(memPath);
+        if (!amountError.empty())
+            return Fail(amountError);
+    } else {
         reports::ReportState state;
         state.projectType = data.projectType;
         state.subWork = part.empty() ? 1 : std::stoi(part);

@@ -3,6 +3,7 @@
 #include "store/BidTable.h"
 #include "store/Cp949.h"
 #include "store/DbfFile.h"
+#include "store/DecimalText.h"
 #include "store/FilePath.h"
 #include "store/MemFile.h"
 #include "store/StoreError.h"
@@ -22,6 +23,9 @@ struct Item {
     const char* size;
     const char* unit;
 };
+
+// F_SEQ holds six digits: the sequence numbers of one sub-work run from 1 to 999999.
+constexpr std::size_t kMaxSequence = 999999;
 
 const char* const kSubWorks[] = {"건축공사", "토목공사", "기계설비공사", "전기공사", "조경공사", "통신공사", "소방공사"};
 
@@ -108,11 +112,11 @@ std::vector<Line> SubWork(Random& random, int target)
     target = std::max(target, 8);
     const int zeroLines = target >= 20 ? 3 : 1;
     int section = random.Below(static_cast<int>(std::size(kSections)));
+    int sections = 0;
     while (static_cast<int>(lines.size()) < target - zeroLines) {
         Line heading;
         heading.level = 1;
-        heading.des = std::to_string(lines.empty() ? 1 : 1 + static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const Line& l) { return l.level == 1; }))) +
-                      ". " + kSections[section % std::size(kSections)];
+        heading.des = std::to_string(++sections) + ". " + kSections[section % std::size(kSections)];
         heading.aggregate = true;
         lines.push_back(heading);
         ++section;
@@ -202,12 +206,6 @@ void AppendPart(store::WorkArea& t, const std::string& part, const std::vector<L
 bool WriteSampleProject(const std::string& directory, const SampleOptions& options, std::string& error)
 {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::create_directories(directory, ec);
-    if (ec) {
-        error = directory + ": 디렉토리를 만들 수 없습니다 (" + ec.message() + ")";
-        return false;
-    }
     for (const char* name : {"BID.DBF", "BID.MEM"}) {
         if (store::FileExistsIn(directory, name)) {
             error = store::ResolvePath(directory, name) + "이(가) 이미 있습니다. 기존 화일은 덮어쓰지 않습니다";
@@ -220,6 +218,26 @@ bool WriteSampleProject(const std::string& directory, const SampleOptions& optio
     const int parts = compound ? std::max(1, options.parts) : 1;
     const int perPart = std::max(1, (options.lines - (compound ? parts : 0)) / parts);
 
+    // Every line is made before anything is written: a sub-work F_SEQ cannot number is refused
+    // with no file left behind.
+    std::vector<std::vector<Line>> subWorks;
+    for (int p = 0; p < parts; ++p) {
+        subWorks.push_back(SubWork(random, perPart));
+        if (subWorks.back().size() > kMaxSequence) {
+            error = "세부공사 하나의 줄이 " + store::GroupThousands(std::to_string(subWorks.back().size())) +
+                    "줄이 되어 순번(F_SEQ, 6자리)에 들어가지 않습니다. 세부공사 하나에 " +
+                    store::GroupThousands(std::to_string(kMaxSequence)) + "줄까지 만들 수 있습니다";
+            return false;
+        }
+    }
+
+    std::error_code ec;
+    fs::create_directories(directory, ec);
+    if (ec) {
+        error = directory + ": 디렉토리를 만들 수 없습니다 (" + ec.message() + ")";
+        return false;
+    }
+
     const auto savedWidths = store::BidWidths();
     store::BidWidths().code = 10;
     const bool created = store::CreateBidTable(directory, "BID", store::kIndexKindCdx);
@@ -229,14 +247,17 @@ bool WriteSampleProject(const std::string& directory, const SampleOptions& optio
         return false;
     }
     const std::string path = store::ResolvePath(directory, "BID.DBF");
+    // BID.DBF did not exist before: a project that cannot be finished leaves none behind.
+    const auto abandon = [&path] {
+        std::error_code ignored;
+        fs::remove(path, ignored);
+        return false;
+    };
     try {
         store::OpenFault fault;
         auto table = store::WorkArea::Open(path, store::OpenMode::Exclusive, store::IndexKind::Cdx, fault, error);
         if (!table)
-            return false;
-        std::vector<std::vector<Line>> subWorks;
-        for (int p = 0; p < parts; ++p)
-            subWorks.push_back(SubWork(random, perPart));
+            return abandon();
         if (compound) {
             for (int p = 0; p < parts; ++p) {
                 Line summary;
@@ -257,7 +278,7 @@ bool WriteSampleProject(const std::string& directory, const SampleOptions& optio
         table->Close();
     } catch (const store::StoreError& e) {
         error = e.what();
-        return false;
+        return abandon();
     }
 
     // A fixed last-update date, so that the same options give the same bytes on any day.
@@ -268,7 +289,7 @@ bool WriteSampleProject(const std::string& directory, const SampleOptions& optio
         f.write(date, 3);
         if (!f) {
             error = path + ": 화일에 쓸 수 없습니다";
-            return false;
+            return abandon();
         }
     }
 
@@ -289,6 +310,6 @@ bool WriteSampleProject(const std::string& directory, const SampleOptions& optio
     values[store::CMN_TYPE] = compound ? "2" : "1";
     values[store::CMN_WRIT] = "";
     if (!store::WriteMemFile(store::JoinPath(directory, "BID.MEM"), values, &error))
-        return false;
+        return abandon();
     return true;
 }

@@ -62,6 +62,7 @@ void CopyRecords(TOrvTable& from, TOrvTable& to, ProgressSink& progress)
     store::WorkArea& src = from.Table().Area();
     store::WorkArea& dst = to.Table().Area();
     std::vector<FieldPair> pairs;
+    std::vector<bool> carried(dst.Fields().size(), false);
     const auto& fields = src.Fields();
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const char type = fields[i].type;
@@ -69,14 +70,24 @@ void CopyRecords(TOrvTable& from, TOrvTable& to, ProgressSink& progress)
             continue;
         // Assigning a field the new layout lacks fails; that field is skipped in every record.
         const int target = dst.FieldIndex(fields[i].name);
-        if (target >= 0)
+        if (target >= 0) {
             pairs.push_back({static_cast<int>(i), target, type});
+            carried[static_cast<std::size_t>(target)] = true;
+        }
     }
+    // A blank numeric field is 0 here, but null to many other xBase readers: every numeric field
+    // the old layout lacked is written as 0 in every record.
+    std::vector<int> zeroed;
+    for (std::size_t i = 0; i < dst.Fields().size(); ++i)
+        if (dst.Fields()[i].type == 'N' && !carried[i])
+            zeroed.push_back(static_cast<int>(i));
 
     src.SetOrder(0);
     for (src.GoTop(); !src.Eof(); src.Skip(1)) {
         progress.ProgressStep(1, "");
         dst.Append();
+        for (const int field : zeroed)
+            dst.SetNumber(field, 0);
         for (const FieldPair& p : pairs) {
             try {
                 if (p.type == 'C')
@@ -85,7 +96,9 @@ void CopyRecords(TOrvTable& from, TOrvTable& to, ProgressSink& progress)
                     dst.SetNumber(p.to, src.GetNumber(p.from));
             } catch (const store::StoreError&) {
                 // A value the new field cannot hold, or an old number that does not read: this
-                // field of this record stays empty.
+                // field of this record stays empty, a number field 0.
+                if (p.type == 'N')
+                    dst.SetNumber(p.to, 0);
             }
         }
         dst.Post();

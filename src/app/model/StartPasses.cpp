@@ -108,7 +108,9 @@ void QuantityPass(TOrvTable& table, ProgressSink& progress)
             throw store::StoreError(LevelErrorText(area, store::F_LVL));
         if (!ReadLevel(area.FieldBytes(nlvl), next))
             throw store::StoreError(LevelErrorText(area, store::F_NLVL));
-        if (level < next) {
+        // A level-"0" line goes straight into its part's totals and heads nothing: its quantity
+        // is the authority's and stays, whatever follows it.
+        if (level != 0 && level < next) {
             area.SetNumber(qqty, area.GetNumber(tqty));
             area.Post();
         }

@@ -21,8 +21,9 @@ std::optional<std::string> FindLevelError(store::TOrvTable& table);
 // last line back to the first, posting each line.
 void LevelLinkPass(store::TOrvTable& table);
 
-// Quantity pass from the first line to the end: one progress step per line; a heading (F_LVL less
-// than F_NLVL) gets F_QQTY := F_TQTY, other lines keep theirs. Ends the progress. A level that is
+// Quantity pass from the first line to the end: one progress step per line; a heading (F_LVL not
+// "0" and less than F_NLVL) gets F_QQTY := F_TQTY, other lines keep theirs (a level-"0" line is
+// never a heading). Ends the progress. A level that is
 // not a digit throws StoreError naming the line.
 void QuantityPass(store::TOrvTable& table, ProgressSink& progress);
 

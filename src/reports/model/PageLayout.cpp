@@ -3,9 +3,11 @@
 #include "reports/model/KoreanAmount.h"
 #include "statement/model/NumberFunctions.h"
 #include "store/Cp949.h"
+#include "store/DecimalText.h"
 #include "store/MemFile.h"
 #include "store/StoreError.h"
 #include "store/TOrvTable.h"
+#include "store/WorkArea.h"
 
 #include <cmath>
 
@@ -261,11 +263,30 @@ std::vector<std::vector<std::string>> PageRows(store::TOrvTable& work, const std
 {
     std::vector<std::vector<std::string>> rows;
     store::RecordSet& w = work.Table();
-    for (w.First(); !w.Eof(); w.Next()) {
-        if (w.GetInteger("F_PAGE") != page)
-            continue;
-        rows.push_back(RowCells(w, columns));
+    store::WorkArea& area = w.Area();
+    if (area.Order() != 0 || !area.FilterText().empty()) {
+        for (w.First(); !w.Eof(); w.Next()) {
+            if (w.GetInteger("F_PAGE") != page)
+                continue;
+            rows.push_back(RowCells(w, columns));
+        }
+        return rows;
     }
+    // The work table holds its lines in page order: the page's first line is found by halving, so
+    // a page of a report of any length is read in a few steps.
+    const int field = area.FieldIndex("F_PAGE");
+    std::uint32_t low = 1;
+    std::uint32_t high = area.RecCount() + 1;
+    while (low < high) {
+        const std::uint32_t middle = low + (high - low) / 2;
+        area.Go(middle);
+        if (area.GetNumber(field) < page)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    for (area.Go(low); !w.Eof() && w.GetInteger("F_PAGE") == page; w.Next())
+        rows.push_back(RowCells(w, columns));
     return rows;
 }
 
@@ -333,16 +354,45 @@ CoverLayout SheetCoverLayout(PageSize sheet, const Margins& margins)
     return layout;
 }
 
+namespace {
+
+// The bid amount of CMN_IPMT, or the reason it cannot go on the cover.
+long double CoverAmount(const std::string& memPath, std::string& error)
+{
+    error.clear();
+    std::string amountText = statement::TrimmedText(store::ReadMemVar(memPath, "CMN_IPMT"));
+    const std::string shown = cp949::ToUtf8Lossy(amountText);
+    if (!statement::IsNumberText(amountText)) {
+        error = "입찰금액 \"" + shown + "\"은(는) 숫자가 아닙니다";
+        return 0;
+    }
+    const long double amount = statement::TextToNumber(amountText);
+    const std::string figures = store::GroupThousands(store::FixedDecimal(amount, 0));
+    if (std::round(amount) < 0)
+        error = "입찰금액 " + figures + "원은 0보다 작아 입찰 표지에 쓸 수 없습니다";
+    else if (std::round(amount) >= 1e16L)
+        error = "입찰금액 " + figures + "원은 1경 원 이상이어서 입찰 표지에 쓸 수 없습니다";
+    return amount;
+}
+
+} // namespace
+
+std::string CoverAmountError(const std::string& memPath)
+{
+    std::string error;
+    CoverAmount(memPath, error);
+    return error;
+}
+
 CoverTexts ReadCoverTexts(const std::string& memPath)
 {
     auto var = [&](const char* name) { return statement::TrimmedText(store::ReadMemVar(memPath, name)); };
     CoverTexts texts;
     texts.title = var("CMN_DESC");
-    std::string amountText = var("CMN_IPMT");
-    const std::string shown = amountText;
-    if (!statement::IsNumberText(amountText))
-        throw store::StoreError(cp949::Literal("입찰금액 \"") + shown + cp949::Literal("\"은(는) 숫자가 아닙니다"));
-    const long double amount = statement::TextToNumber(amountText);
+    std::string error;
+    const long double amount = CoverAmount(memPath, error);
+    if (!error.empty())
+        throw store::StoreError(error);
     texts.labels = {cp949::Literal("관  리    번  호 :"), cp949::Literal("시설공사코드번호 :"), cp949::Literal("입  찰    금  액 :"), std::string(),
                     cp949::Literal("회     사     명 :"), cp949::Literal("대     표     자 :")};
     texts.values = {var("CMN_MTNO"), var("CMN_CDNO"),  CoverWordsLine(amount), CoverFiguresLine(amount),

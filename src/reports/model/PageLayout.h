@@ -177,7 +177,14 @@ struct CoverTexts {
     std::vector<std::string> labels;
     std::vector<std::string> values;
 };
+// The cover's texts from BID.MEM. Throws StoreError with CoverAmountError's text when the bid
+// amount cannot be written on the cover.
 CoverTexts ReadCoverTexts(const std::string& memPath);
+
+// Why the bid amount (CMN_IPMT) of BID.MEM cannot go on the cover, as a UTF-8 message; empty when
+// it can. Refused: a text that is not a number, a negative amount (there are no words for it) and
+// an amount of 10^16 won or more (beyond the words' largest unit, 조).
+std::string CoverAmountError(const std::string& memPath);
 
 // One page ready to paint: the layout and the texts of a tabular page, or of the cover.
 struct ReportPage {

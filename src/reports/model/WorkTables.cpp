@@ -26,15 +26,18 @@ struct FieldDef {
 
 const std::vector<FieldDef>& FieldsOf(ReportKind kind)
 {
+    // The amount columns (F_COST, F_MA, F_LA, F_EQ) carry the closing totals line too: 20 whole
+    // digits hold the sum of a million lines of twelve-digit amounts. F_PAGE has room for a page
+    // number of every line a bid table can hold (2^32 records), numbered on from page 900.
     static const std::vector<FieldDef> plain = {
         {"F_DES", 'C', 40, 0},  {"F_SIZE", 'C', 40, 0}, {"F_QQTY", 'N', 19, 7}, {"F_QUNIT", 'C', 6, 0},
-        {"F_PRIC", 'N', 19, 6}, {"F_COST", 'N', 19, 6}, {"F_BIGO", 'C', 12, 0}, {"F_PAGE", 'N', 3, 0},
+        {"F_PRIC", 'N', 19, 6}, {"F_COST", 'N', 20, 0}, {"F_BIGO", 'C', 12, 0}, {"F_PAGE", 'N', 10, 0},
     };
     static const std::vector<FieldDef> split = {
         {"F_DES", 'C', 40, 0}, {"F_SIZE", 'C', 40, 0}, {"F_QQTY", 'N', 19, 7}, {"F_QUNIT", 'C', 6, 0},
-        {"F_MA0", 'N', 19, 6}, {"F_MA", 'N', 19, 6},   {"F_LA0", 'N', 19, 6},  {"F_LA", 'N', 19, 6},
-        {"F_EQ0", 'N', 19, 6}, {"F_EQ", 'N', 19, 6},   {"F_PRIC", 'N', 19, 6}, {"F_COST", 'N', 19, 6},
-        {"F_BIGO", 'C', 12, 0}, {"F_PAGE", 'N', 3, 0},
+        {"F_MA0", 'N', 19, 6}, {"F_MA", 'N', 20, 0},   {"F_LA0", 'N', 19, 6},  {"F_LA", 'N', 20, 0},
+        {"F_EQ0", 'N', 19, 6}, {"F_EQ", 'N', 20, 0},   {"F_PRIC", 'N', 19, 6}, {"F_COST", 'N', 20, 0},
+        {"F_BIGO", 'C', 12, 0}, {"F_PAGE", 'N', 10, 0},
     };
     return kind == kBidStatementSplit ? split : plain;
 }
@@ -89,6 +92,9 @@ int LevelNumber(const store::RecordSet& t)
     return static_cast<int>(statement::TextToNumber(level));
 }
 
+bool FillWorkTable(ReportKind kind, int firstPage, const ReportState& state, store::TOrvTable& bid,
+                   store::TOrvTable& work);
+
 } // namespace
 
 std::string ReportPart(const ReportState& state)
@@ -119,9 +125,27 @@ bool CreateWorkTable(ReportKind kind, const std::string& baseName, const std::st
         if (!creator.CreateExec())
             return false;
     }
+    // A work table whose build failed is removed, so that no report is drawn from part of it.
+    bool built = false;
     store::TOrvTable work;
-    if (!work.OpenShared(dataDir, baseName + ".DBF", "CDX"))
-        return false;
+    try {
+        built = work.OpenShared(dataDir, baseName + ".DBF", "CDX") && FillWorkTable(kind, firstPage, state, bid, work);
+    } catch (...) {
+        work.Close();
+        statement::DeleteMatching(store::JoinPath(dataDir, baseName + ".*"));
+        throw;
+    }
+    work.Close();
+    if (!built)
+        statement::DeleteMatching(store::JoinPath(dataDir, baseName + ".*"));
+    return built;
+}
+
+namespace {
+
+bool FillWorkTable(ReportKind kind, int firstPage, const ReportState& state, store::TOrvTable& bid,
+                   store::TOrvTable& work)
+{
     store::RecordSet& w = work.Table();
     store::RecordSet& t = bid.Table();
 
@@ -221,9 +245,11 @@ bool CreateWorkTable(ReportKind kind, const std::string& baseName, const std::st
     }
     w.SetFloat("F_PAGE", page);
     w.Post();
-    work.Close();
+    w.Commit();
     return true;
 }
+
+} // namespace
 
 bool CreateBidRpt1Db(const std::string& baseName, const std::string& dataDir, int firstPage, ReportState& state,
                      store::TOrvTable& bid)

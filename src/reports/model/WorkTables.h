@@ -40,7 +40,7 @@ std::string ReportPart(const ReportState& state);
 // already cleared), and records `firstPage` as the state's starting page. The old work table and
 // its companion files are deleted first. The bid table is returned to its position afterwards,
 // unfiltered. False when the table cannot be created; a line whose level is not a number stops the
-// build with a StoreError (the lines so far stay in the work table).
+// build with a StoreError. A build that fails either way leaves no work table behind.
 bool CreateWorkTable(ReportKind kind, const std::string& baseName, const std::string& dataDir, int firstPage,
                      ReportState& state, store::TOrvTable& bid);
 

@@ -168,6 +168,12 @@ void Tfm_BidRpt::RunReport()
     preview.picture = picture;
     store::TOrvTable work;
     if (m_kind == kBidCover) {
+        // An amount the cover cannot state is refused before anything is shown or printed.
+        const std::string amountError = CoverAmountError(context.memPath);
+        if (!amountError.empty()) {
+            store::ReportMessage(amountError, store::kCaptionError, store::MessageIcon::Error);
+            return;
+        }
         preview.SetUpCover();
         preview.drawPage = [context, picture](int page) { return PicturePage(context, picture, nullptr, page); };
     } else {

@@ -14,7 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -215,7 +215,23 @@ void Add(Sums& to, const Sums& amounts)
 struct RollUp {
     Sums part;               // the part totals
     std::string handledPart; // F_PART of the last line handled (the first in order), "" for none
+    // Headings at level "0" with deeper lines under them clear every slot, so those lines reach
+    // no total: the first such heading in statement order and how many lines were lost.
+    const Line* lostUnder = nullptr;
+    std::size_t lostHeadings = 0;
+    std::size_t lostLines = 0;
 };
+
+// The level that carries the sub-work total: that of the first line not at level "0". Level-"0"
+// lines are added to the part totals on their own and never head the sub-work; a sub-work opening
+// with one would otherwise total only its level-"0" lines. "0" when every line is at level "0".
+char TopLevel(const std::vector<Line>& lines)
+{
+    for (const Line& line : lines)
+        if (line.level != '0')
+            return line.level;
+    return lines.empty() ? ' ' : '0';
+}
 
 // Pass 2, backward: item amounts and the roll-up into the headings.
 //
@@ -227,16 +243,21 @@ RollUp PriceAndRollUp(std::vector<Line>& lines, const std::function<void()>& bee
 {
     std::array<Sums, 10> slots{}; // slots[1] .. slots[9]
     RollUp result;
-    const char firstLevel = lines.empty() ? ' ' : lines.front().level;
+    const char firstLevel = TopLevel(lines);
     bool first = true;
     std::string previousPart;
+    // Lines met (walking backward) since the last line at the top level or above: lines whose
+    // amounts sit in the slots and reach the part totals only through a heading before them.
+    std::size_t pending = 0;
 
     for (std::size_t i = lines.size(); i-- > 0;) {
         Line& line = lines[i];
         if (FirstNonBlank(line.part) == 'T')
             break;
-        if (first || line.part != previousPart)
+        if (first || line.part != previousPart) {
             slots.fill(Sums{});
+            pending = 0;
+        }
         first = false;
         previousPart = line.part;
 
@@ -269,6 +290,12 @@ RollUp PriceAndRollUp(std::vector<Line>& lines, const std::function<void()>& bee
             if (v == 0) {
                 if (beep)
                     beep();
+                if (pending > 0) {
+                    result.lostUnder = &line;
+                    ++result.lostHeadings;
+                    result.lostLines += pending;
+                }
+                pending = 0;
                 line.Set(Cost, 0);
                 line.Set(Ma, 0);
                 line.Set(La, 0);
@@ -304,6 +331,12 @@ RollUp PriceAndRollUp(std::vector<Line>& lines, const std::function<void()>& bee
                 for (int k = v; k <= 9; ++k)
                     slots[k] = Sums{};
             }
+        }
+        if (line.level != '0') {
+            if (line.level <= firstLevel)
+                pending = 0;
+            else
+                ++pending;
         }
         // Lines at the first level carry the sub-work total. A level-"0" item already went into
         // the part totals above; when the first level is "0" it must not count twice.
@@ -392,9 +425,29 @@ std::string GeneralNumberText(long double x)
 {
     if (x == 0)
         return "0";
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.15Lg", x);
-    return buffer;
+    if (!std::isfinite(x) || x == std::trunc(x))
+        return store::FixedDecimal(x, 0); // every digit of a whole number, never an exponent
+    // A fraction: 15 significant digits, written out in full, without trailing zeros.
+    const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(x))));
+    std::string text = store::FixedDecimal(x, std::max(0, 14 - exponent));
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.')
+            text.pop_back();
+    }
+    return text;
+}
+
+std::string LostLinesText(const std::string& part, double seq, std::size_t headings, std::size_t lines)
+{
+    std::string where = part;
+    while (!where.empty() && where.back() == ' ')
+        where.pop_back();
+    where += " 순번 " + store::FixedDecimal(seq, 0);
+    if (headings > 1)
+        where += " 외 " + std::to_string(headings - 1) + "곳";
+    return "경고: 단계 \"0\"인 제목줄(" + where + ") 아래 " + std::to_string(lines) +
+           "줄의 금액이 합계에 들어가지 않았습니다.";
 }
 
 CalculationResult CalculateStatement(store::TOrvTable& table, const CalculationSettings& settings)
@@ -450,6 +503,11 @@ CalculationResult CalculateStatement(store::TOrvTable& table, const CalculationS
             return result; // the store has shown "정보 화일(...를 저장할 수 없습니다."
         result.ok = true;
         result.message = CompletionText(grandTotal);
+        if (rollUp.lostUnder != nullptr) {
+            result.warning =
+                LostLinesText(rollUp.lostUnder->part, rollUp.lostUnder->seq, rollUp.lostHeadings, rollUp.lostLines);
+            result.message += "\n" + result.warning;
+        }
         result.totalLabel = FormatGroupedWon(grandTotal);
     } catch (const CalculationStop& stop) {
         result.error = stop.what();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -31,6 +32,9 @@ struct CalculationResult {
     long double grandTotal = 0;  // total bid amount (총입찰금액)
     std::string message;         // "전체금액계산 완료 ( 총입찰금액: 1,234,567 )", shown with an OK button
     std::string totalLabel;      // the total label's text after the message: "1,234,567", "" for 0
+    // Set when headings at level "0" left deeper lines out of every total; also the message's
+    // second line: "경고: 단계 "0"인 제목줄(U1 순번 5) 아래 3줄의 금액이 합계에 들어가지 않았습니다."
+    std::string warning;
     // Why the run did not complete. Empty when the store has already reported the failure itself
     // (BID.MEM that cannot be saved: "정보 화일(...를 저장할 수 없습니다.").
     std::string error;
@@ -58,8 +62,13 @@ std::string FormatGroupedWon(long double x);
 // "전체금액계산 완료 ( 총입찰금액: " + FormatGroupedWon(total) + " )".
 std::string CompletionText(long double grandTotal);
 
-// x in the general number format of CMN_IPMT: up to 15 significant digits, no grouping, no
-// decimals for a whole number ("1234567", "0").
+// x in the general number format of CMN_IPMT: no grouping, no decimals for a whole number, whose
+// digits are all written ("1234567", "0", "1000000000000000"); a fraction to 15 significant
+// digits. Never an exponent: every reader of the text expects plain digits.
 std::string GeneralNumberText(long double x);
+
+// The completion message's warning line for `lines` lines under `headings` level-"0" headings,
+// the first of which is the line of `part` (F_PART) and sequence number `seq`.
+std::string LostLinesText(const std::string& part, double seq, std::size_t headings, std::size_t lines);
 
 } // namespace statement
