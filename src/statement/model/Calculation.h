@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace store {
 class TOrvTable;
@@ -61,5 +65,48 @@ std::string CompletionText(long double grandTotal);
 // x in the general number format of CMN_IPMT: up to 15 significant digits, no grouping, no
 // decimals for a whole number ("1234567", "0").
 std::string GeneralNumberText(long double x);
+
+// The calculation of several sub-works computed in memory, nothing written: what the calculation
+// would write when run on the sub-works in the order given, after other unit prices were entered
+// on some lines. The same passes as CalculateStatement, so a result computed here is what F3
+// computes afterwards. Used to find and prove unit prices before any of them is written.
+class CalculationSnapshot {
+public:
+    // Reads the lines of each sub-work (SetViewFilter "2") and, in a compound project, the summary
+    // lines. Throws store::StoreError when a selection cannot be set. The table is left on the
+    // summary selection (compound) or the last sub-work; the caller sets the filter it wants.
+    CalculationSnapshot(store::TOrvTable& table, const std::string& projectType,
+                        const std::vector<std::string>& partCodes);
+    ~CalculationSnapshot();
+    CalculationSnapshot(const CalculationSnapshot&) = delete;
+    CalculationSnapshot& operator=(const CalculationSnapshot&) = delete;
+
+    std::size_t SubWorkCount() const;
+    // Lines of a sub-work in statement order, and their record numbers.
+    std::size_t LineCount(std::size_t subWork) const;
+    std::uint32_t RecNo(std::size_t subWork, std::size_t line) const;
+
+    // Unit prices put on one line in place of those read (F_PRIC, F_MA0, F_LA0, F_EQ0).
+    struct PriceOverride {
+        std::size_t subWork = 0;
+        std::size_t line = 0;
+        long double price = 0;
+        long double material = 0;
+        long double labour = 0;
+        long double expense = 0;
+    };
+    struct Outcome {
+        bool ok = false;
+        std::string error; // as CalculateStatement's error: the run could not complete
+        std::vector<long double> subWorkTotals; // per sub-work, in order
+        long double grandTotal = 0;             // CMN_IPMT after the last sub-work
+    };
+    // `overrides` ordered by sub-work (lines within one in any order).
+    Outcome Compute(const std::vector<PriceOverride>& overrides) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
 
 } // namespace statement
