@@ -16,7 +16,7 @@ bool PriceSampleProject(app::BidData& data, unsigned seed, std::string& error)
     store::TOrvTable& table = *data.table;
     table.Apollo().Query(std::string());
     std::mt19937 random(seed ^ 0x5eedu);
-    std::uniform_int_distribution<int> magnitude(2, 5);
+    std::uniform_int_distribution<int> magnitude(1, 4);
     std::uniform_int_distribution<int> digits(10, 99);
     store::RecordSet& t = table.Table();
     for (t.First(); !t.Eof(); t.Next()) {

@@ -482,7 +482,7 @@ struct CalculationSnapshot::Impl {
 };
 
 CalculationSnapshot::CalculationSnapshot(store::TOrvTable& table, const std::string& projectType,
-                                         const std::vector<std::string>& partCodes)
+                                         const std::vector<std::string>& partCodes, const LineVisitor& visit)
     : m_impl(std::make_unique<Impl>())
 {
     store::WorkArea& area = table.Table().Area();
@@ -494,8 +494,14 @@ CalculationSnapshot::CalculationSnapshot(store::TOrvTable& table, const std::str
         if (!SetViewFilter(table, "2", code, projectType))
             throw store::StoreError(table.Table().Path() + ": 세부공사 " + code + "의 줄을 고를 수 없습니다");
         m_impl->firstLine.push_back(count);
-        m_impl->subWorks.push_back(ReadSelection(area, *m_impl->fields));
-        count += m_impl->subWorks.back().size();
+        std::vector<Line>& lines = m_impl->subWorks.emplace_back();
+        lines.reserve(area.Count());
+        for (area.GoTop(); !area.Eof(); area.Skip(1)) {
+            lines.push_back(ReadLine(area, *m_impl->fields));
+            if (visit)
+                visit(m_impl->subWorks.size() - 1, area);
+        }
+        count += lines.size();
     }
     if (!m_impl->single) {
         if (!SetViewFilter(table, "1", partCodes.empty() ? std::string() : partCodes.front(), projectType))
@@ -521,7 +527,8 @@ std::uint32_t CalculationSnapshot::RecNo(std::size_t subWork, std::size_t line) 
     return m_impl->subWorks[subWork][line].recno;
 }
 
-CalculationSnapshot::Outcome CalculationSnapshot::Compute(const std::vector<PriceOverride>& overrides) const
+CalculationSnapshot::Outcome CalculationSnapshot::Compute(const std::vector<PriceOverride>& overrides,
+                                                          bool checkFit) const
 {
     Outcome outcome;
     try {
@@ -542,8 +549,10 @@ CalculationSnapshot::Outcome CalculationSnapshot::Compute(const std::vector<Pric
             long double grandTotal = rollUp.part.amount;
             if (!m_impl->single)
                 grandTotal += AssignSummary(summary, rollUp);
-            CheckFit(lines, *m_impl->area, *m_impl->fields);
-            CheckFit(summary, *m_impl->area, *m_impl->fields);
+            if (checkFit) {
+                CheckFit(lines, *m_impl->area, *m_impl->fields);
+                CheckFit(summary, *m_impl->area, *m_impl->fields);
+            }
             outcome.subWorkTotals.push_back(rollUp.part.amount);
             outcome.grandTotal = grandTotal;
         }

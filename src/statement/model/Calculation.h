@@ -9,7 +9,8 @@
 
 namespace store {
 class TOrvTable;
-}
+class WorkArea;
+} // namespace store
 
 // The statement calculation (내역서계산): line amounts of one sub-work, their roll-up into the
 // headings level by level, the sub-work's line in the overall summary, the total bid amount in
@@ -75,8 +76,11 @@ public:
     // Reads the lines of each sub-work (SetViewFilter "2") and, in a compound project, the summary
     // lines. Throws store::StoreError when a selection cannot be set. The table is left on the
     // summary selection (compound) or the last sub-work; the caller sets the filter it wants.
+    // `visit`, when given, is called on every line of a sub-work as it is read (the record is
+    // current), so that a caller reads the fields it needs besides in the same pass.
+    using LineVisitor = std::function<void(std::size_t subWork, const store::WorkArea& area)>;
     CalculationSnapshot(store::TOrvTable& table, const std::string& projectType,
-                        const std::vector<std::string>& partCodes);
+                        const std::vector<std::string>& partCodes, const LineVisitor& visit = {});
     ~CalculationSnapshot();
     CalculationSnapshot(const CalculationSnapshot&) = delete;
     CalculationSnapshot& operator=(const CalculationSnapshot&) = delete;
@@ -101,8 +105,9 @@ public:
         std::vector<long double> subWorkTotals; // per sub-work, in order
         long double grandTotal = 0;             // CMN_IPMT after the last sub-work
     };
-    // `overrides` ordered by sub-work (lines within one in any order).
-    Outcome Compute(const std::vector<PriceOverride>& overrides) const;
+    // `overrides` ordered by sub-work (lines within one in any order). `checkFit` false skips the
+    // check that every value fits its field (a total only looked at, never written).
+    Outcome Compute(const std::vector<PriceOverride>& overrides, bool checkFit = true) const;
 
 private:
     struct Impl;

@@ -27,6 +27,8 @@ namespace {
 
 __extension__ typedef __int128 Wide;
 
+const char* const kProofDiffers = "가 목표금액과 달라 적용할 수 없습니다";
+
 // A line whose unit price may change, as read, and its price in the state being searched.
 struct Candidate {
     std::size_t subWork = 0;
@@ -148,37 +150,39 @@ struct PlannerLine {
     double price = 0, material = 0, labour = 0, expense = 0;
 };
 
-// The lines of one sub-work, in the order the calculation reads them.
-std::vector<PlannerLine> ReadPlannerLines(store::TOrvTable& table, const std::string& code,
-                                          const std::string& projectType)
-{
-    if (!SetViewFilter(table, "2", code, projectType))
-        throw store::StoreError(table.Table().Path() + ": 세부공사 " + code + "의 줄을 고를 수 없습니다");
-    store::WorkArea& area = table.Table().Area();
-    const int seq = RequireField(area, store::F_SEQ), level = RequireField(area, store::F_LVL),
-              next = RequireField(area, store::F_NLVL), qty = RequireField(area, store::F_QQTY),
-              fixed = RequireField(area, store::F_3SW), pric = RequireField(area, store::F_PRIC),
-              ma0 = RequireField(area, store::F_MA0), la0 = RequireField(area, store::F_LA0),
-              eq0 = RequireField(area, store::F_EQ0);
-    std::vector<PlannerLine> lines;
-    for (area.GoTop(); !area.Eof(); area.Skip(1)) {
+// Reads the fields the search needs from the current line of a sub-work.
+class PlannerReader {
+public:
+    explicit PlannerReader(const store::WorkArea& area)
+        : m_seq(RequireField(area, store::F_SEQ)), m_level(RequireField(area, store::F_LVL)),
+          m_next(RequireField(area, store::F_NLVL)), m_qty(RequireField(area, store::F_QQTY)),
+          m_fixed(RequireField(area, store::F_3SW)), m_pric(RequireField(area, store::F_PRIC)),
+          m_ma0(RequireField(area, store::F_MA0)), m_la0(RequireField(area, store::F_LA0)),
+          m_eq0(RequireField(area, store::F_EQ0))
+    {
+    }
+
+    PlannerLine Read(const store::WorkArea& area) const
+    {
         PlannerLine l;
         l.recno = area.RecNo();
-        l.seq = area.GetNumber(seq);
-        const std::string_view lv = area.FieldBytes(level);
-        const std::string_view nl = area.FieldBytes(next);
+        l.seq = area.GetNumber(m_seq);
+        const std::string_view lv = area.FieldBytes(m_level);
+        const std::string_view nl = area.FieldBytes(m_next);
         l.level = lv.empty() ? ' ' : lv.front();
         l.nextLevel = nl.empty() ? ' ' : nl.front();
-        l.quantity = area.GetNumber(qty);
-        l.fixed = TrimmedText(area.FieldBytes(fixed));
-        l.price = area.GetNumber(pric);
-        l.material = area.GetNumber(ma0);
-        l.labour = area.GetNumber(la0);
-        l.expense = area.GetNumber(eq0);
-        lines.push_back(std::move(l));
+        l.quantity = area.GetNumber(m_qty);
+        l.fixed = TrimmedText(area.FieldBytes(m_fixed));
+        l.price = area.GetNumber(m_pric);
+        l.material = area.GetNumber(m_ma0);
+        l.labour = area.GetNumber(m_la0);
+        l.expense = area.GetNumber(m_eq0);
+        return l;
     }
-    return lines;
-}
+
+private:
+    int m_seq, m_level, m_next, m_qty, m_fixed, m_pric, m_ma0, m_la0, m_eq0;
+};
 
 // The search state: every candidate's present price and its change after the common ratio.
 struct State {
@@ -196,34 +200,33 @@ public:
         std::vector<std::string> codes;
         for (const SubWorkInfo& s : m_subWorks)
             codes.push_back(s.code);
-        std::vector<std::vector<PlannerLine>> read;
-        for (const std::string& code : codes)
-            read.push_back(ReadPlannerLines(table, code, projectType));
-        m_snapshot = std::make_unique<CalculationSnapshot>(table, projectType, codes);
-        for (std::size_t s = 0; s < read.size(); ++s) {
-            if (read[s].size() != m_snapshot->LineCount(s))
-                throw store::StoreError("세부공사의 줄을 다시 읽을 수 없습니다");
-            for (std::size_t i = 0; i < read[s].size(); ++i) {
-                const PlannerLine& l = read[s][i];
-                if (l.recno != m_snapshot->RecNo(s, i))
-                    throw store::StoreError("세부공사의 줄을 다시 읽을 수 없습니다");
+        const PlannerReader reader(table.Table().Area());
+        std::vector<std::size_t> lineOf;
+        m_snapshot = std::make_unique<CalculationSnapshot>(
+            table, projectType, codes, [&](std::size_t s, const store::WorkArea& area) {
+                if (lineOf.size() <= s)
+                    lineOf.resize(s + 1, 0);
+                const std::size_t i = lineOf[s]++;
                 Candidate c;
-                if (Adjustable(l, c)) {
+                if (Adjustable(reader.Read(area), c)) {
                     c.subWork = s;
                     c.line = i;
                     m_candidates.push_back(c);
                 }
-            }
-        }
+            });
+        for (const Candidate& c : m_candidates)
+            if (c.recno != m_snapshot->RecNo(c.subWork, c.line))
+                throw store::StoreError("세부공사의 줄을 다시 읽을 수 없습니다");
     }
 
     int AdjustableLines() const { return static_cast<int>(m_candidates.size()); }
 
-    CalculationSnapshot::Outcome Present() const { return m_snapshot->Compute({}); }
+    CalculationSnapshot::Outcome Present() const { return m_snapshot->Compute({}, false); }
 
     // Lines whose amount does not reach the total one for one (the calculation counts them
     // otherwise) are found by group tests against the calculation and left out.
-    bool Calibrate(const CalculationSnapshot::Outcome& present, std::string& error)
+    // Without `test` every candidate is taken to count one for one (the final proof tells).
+    bool Calibrate(const CalculationSnapshot::Outcome& present, bool test, std::string& error)
     {
         m_present = present;
         std::vector<std::size_t> all(m_candidates.size());
@@ -231,7 +234,7 @@ public:
             all[i] = i;
         std::vector<bool> drop(m_candidates.size(), false);
         int tests = 0;
-        std::function<void(std::size_t, std::size_t)> test = [&](std::size_t from, std::size_t to) {
+        std::function<void(std::size_t, std::size_t)> groupTest = [&](std::size_t from, std::size_t to) {
             if (from >= to || tests > 4000)
                 return;
             ++tests;
@@ -242,7 +245,7 @@ public:
                 zero.push_back({c.subWork, c.line, 0, 0, 0, 0});
                 expected -= Amount(c.quantity, c.oldPrice);
             }
-            const CalculationSnapshot::Outcome o = m_snapshot->Compute(zero);
+            const CalculationSnapshot::Outcome o = m_snapshot->Compute(zero, false);
             if (o.ok && o.grandTotal == expected)
                 return;
             if (to - from == 1) {
@@ -250,10 +253,11 @@ public:
                 return;
             }
             const std::size_t mid = from + (to - from) / 2;
-            test(from, mid);
-            test(mid, to);
+            groupTest(from, mid);
+            groupTest(mid, to);
         };
-        test(0, m_candidates.size());
+        if (test)
+            groupTest(0, m_candidates.size());
         if (tests > 4000) {
             error = "계산이 단가에 비례하지 않는 줄이 너무 많아 목표금액을 맞출 수 없습니다";
             return false;
@@ -286,7 +290,34 @@ public:
             Finish(proposal, unchanged, target);
             return proposal;
         }
-        // The common ratio: the largest total not above the target and the smallest not below.
+        // The common ratio, found the quick way first: the total is nearly linear in the ratio, so
+        // a few steps along its slope land within reach of the small changes.
+        const long double slope = unchanged.total - m_constant;
+        if (slope > 0) {
+            long double ratio = (target - m_constant) / slope;
+            long double reach = 0;
+            for (const Candidate& c : m_candidates)
+                reach += c.quantity * static_cast<long double>(c.budget > 0 ? 1 : 0);
+            for (int step = 0; step < 8 && ratio > 0; ++step) {
+                const long double total = RatioTotal(ratio);
+                if (total == target) {
+                    Finish(proposal, RatioState(ratio), target);
+                    return proposal;
+                }
+                if (std::fabs(target - total) <= reach / 2) {
+                    State s = RatioState(ratio);
+                    CloseGap(s, target);
+                    if (s.total == target) {
+                        Finish(proposal, s, target);
+                        return proposal;
+                    }
+                    break;
+                }
+                ratio += (target - total) / slope;
+            }
+        }
+        // The common ratio exactly: the largest total not above the target and the smallest not
+        // below, each brought as near as the limits allow.
         long double lo = 0, hi = 1;
         long double loTotal = RatioTotal(0), hiTotal = unchanged.total;
         if (unchanged.total < target) {
@@ -628,7 +659,7 @@ private:
             return;
         }
         if (plan.total != target) {
-            proposal.error = "계산 결과(" + FormatGroupedWon(plan.total) + ")가 목표금액과 달라 적용할 수 없습니다";
+            proposal.error = "계산 결과(" + FormatGroupedWon(plan.total) + ")" + kProofDiffers;
             return;
         }
         proposal.reached = true;
@@ -761,8 +792,14 @@ AdjustProposal ProposeTargetAdjust(store::TOrvTable& table, const std::string& p
         proposal.error = present.error;
         return proposal;
     }
+    // Lines the calculation does not count one for one (their amount goes nowhere, or is
+    // multiplied) are looked for only when the proof shows that the first search met one.
     std::string error;
-    if (!planner.Calibrate(present, error)) {
+    planner.Calibrate(present, false, error);
+    AdjustProposal first = planner.Propose(target);
+    if (first.error.empty() || first.error.find(kProofDiffers) == std::string::npos)
+        return first;
+    if (!planner.Calibrate(present, true, error)) {
         proposal.error = error;
         proposal.presentTotal = present.grandTotal;
         return proposal;
