@@ -701,6 +701,11 @@ bool ScopeSubWorks(store::TOrvTable& table, const std::string& projectType, cons
 
 } // namespace
 
+long double ChangePercent(const SubWorkAdjust& row)
+{
+    return row.present == 0 ? 0 : (row.adjusted - row.present) * 100 / row.present;
+}
+
 std::vector<SubWorkInfo> ListSubWorks(store::TOrvTable& table, const std::string& projectType)
 {
     if (IsSingleWork(projectType))

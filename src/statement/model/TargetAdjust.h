@@ -72,6 +72,9 @@ struct SubWorkAdjust {
     long double largestWon = 0;     // largest change of a unit price in won
 };
 
+// The change of a sub-work's total in % of its present total (0 when the present total is 0).
+long double ChangePercent(const SubWorkAdjust& row);
+
 // One set of new prices and what the calculation makes of it.
 struct AdjustPlan {
     std::string projectType;
