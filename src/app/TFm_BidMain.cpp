@@ -9,6 +9,7 @@
 #include "app/model/StartUp.h"
 #include "statement/model/Calculation.h"
 #include "statement/model/LineKind.h"
+#include "statement/ui/TargetAdjustDialog.h"
 #include "statement/ui/PriceDialogs.h"
 #include "grid/TOrvGrid.h"
 #include "grid/WidgetText.h"
@@ -166,6 +167,7 @@ void TFm_BidMain::BuildMenus()
     work->addAction(QStringLiteral("해당공사내역"), this, [this] { SelectTabFromMenu(kTabNae); });
     work->addSeparator();
     work->addAction(QStringLiteral("디스켓만들기"), this, &TFm_BidMain::DiskCommand);
+    work->addAction(QStringLiteral("목표금액 맞추기…"), this, &TFm_BidMain::TargetAdjustCommand);
     work->addSeparator();
     work->addAction(QStringLiteral("종료"), this, &QWidget::close);
 
@@ -606,6 +608,33 @@ void TFm_BidMain::CalculateCommand()
     } else if (!result.error.empty()) {
         ShowMessageBox(result.error, store::kCaptionError, MessageIcon::Error, MessageButtons::Ok);
     }
+    AfterChange(m_tabs->currentIndex());
+}
+
+void TFm_BidMain::TargetAdjustCommand()
+{
+    if (!m_panel)
+        return;
+    if (m_tabs->currentIndex() == kTabChong)
+        BeforeLeavingSummary();
+    const std::string memPath = store::ResolvePath(m_data.dataDir, kBidMemName);
+    store::TOrvTable& table = *m_data.table;
+    statement::TargetAdjustDialog dialog(
+        table, m_data.projectType, memPath,
+        [this, &table, memPath](std::string& error) {
+            return statement::CopyBackup(m_data.dataDir, table.Table().Path(), memPath, error);
+        },
+        this);
+    if (runTargetAdjust)
+        runTargetAdjust(dialog);
+    else
+        dialog.exec();
+    if (dialog.result() == QDialog::Accepted && dialog.Result().ok) {
+        ShowMessageBox(statement::CompletionText(dialog.Result().total), std::string(), MessageIcon::None,
+                       MessageButtons::Ok);
+        m_total->setText(QString::fromStdString(statement::FormatGroupedWon(dialog.Result().total)));
+    }
+    // The proposal and the calculations moved the table's filter: the view is shown again.
     AfterChange(m_tabs->currentIndex());
 }
 

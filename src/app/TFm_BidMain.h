@@ -20,7 +20,8 @@ class QToolButton;
 
 namespace statement {
 class TBidPanel;
-}
+class TargetAdjustDialog;
+} // namespace statement
 
 namespace app {
 
@@ -112,6 +113,10 @@ public:
     // 보고서, Ctrl+P, the report button: the report dialog on the unfiltered bid table, the view's
     // filter restored afterwards.
     void ReportCommand();
+    // 목표금액 맞추기: the dialog on the bid table (a backup of BID.DBF and BID.MEM before the first
+    // write), then the total and the view shown again. Tests run the dialog instead of exec().
+    void TargetAdjustCommand();
+    std::function<void(statement::TargetAdjustDialog&)> runTargetAdjust;
     // The report's sub-work (the summary row last selected).
     int ReportSubWork() const { return m_reportSubWork; }
 

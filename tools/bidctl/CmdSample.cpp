@@ -1,5 +1,8 @@
 #include "Commands.h"
 #include "SampleProject.h"
+#include "SamplePrices.h"
+
+#include "app/model/BidData.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +22,7 @@ int CmdSample(const std::vector<std::string>& args)
 {
     SampleOptions options;
     std::string directory;
+    bool priced = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         long value = 0;
@@ -41,6 +45,8 @@ int CmdSample(const std::vector<std::string>& args)
             if (!option(0, 4294967295L))
                 return UsageError("--seed 는 0 이상의 정수입니다");
             options.seed = static_cast<unsigned>(value);
+        } else if (a == "--priced") {
+            priced = true;
         } else if (!a.empty() && a[0] == '-') {
             return UsageError("알 수 없는 옵션: " + a);
         } else if (directory.empty()) {
@@ -54,6 +60,13 @@ int CmdSample(const std::vector<std::string>& args)
     std::string error;
     if (!WriteSampleProject(directory, options, error))
         return Fail(error);
+    if (priced) {
+        app::BidData data;
+        if (const int status = PrepareForCommand(data, directory))
+            return status;
+        if (!PriceSampleProject(data, options.seed, error))
+            return Fail(error);
+    }
     std::printf("%s: 예제 공사를 만들었습니다 (%s)\n", directory.c_str(), options.type == 1 ? "단일공사" : "복합공사");
     return 0;
 }

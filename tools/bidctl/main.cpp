@@ -15,7 +15,7 @@
 
 const char* const kUsage =
     "사용법: bidctl 명령 [인수...]\n"
-    "  sample DIR [--type 1|2] [--parts K] [--lines N] [--seed S]\n"
+    "  sample DIR [--type 1|2] [--parts K] [--lines N] [--seed S] [--priced]\n"
     "                 예제 공사(BID.DBF, BID.MEM)를 DIR에 만듭니다\n"
     "  dump DIR       BID.DBF의 모든 줄을 F_PS 순서로 한 줄에 JSON 하나씩 출력합니다\n"
     "  info DIR       BID.MEM의 모든 변수를 NAME=값 으로 출력합니다\n"
@@ -24,6 +24,8 @@ const char* const kUsage =
     "                 점검 후 세부공사 P(복합공사의 기본값 1)를 계산합니다 (내역서계산, F3)\n"
     "  price DIR [--part P] --seq S (--price X | --split M L E)\n"
     "                 점검 후 공사내역의 순번 S 줄에 단가(또는 재료비/노무비/경비)를 넣습니다\n"
+    "  adjust DIR (--target WON | --rate PCT) [--part P]... [--level0] [--limit PCT] [--dry-run] [--json]\n"
+    "                 점검 후 단가를 조정해 총입찰금액을 목표금액에 맞춥니다 (목표금액 맞추기)\n"
 #ifdef BIDCTL_REPORTS
     "  report DIR --kind K [--part P] [--first-page N] [--portrait] --out FILE.pdf\n"
     "                 점검 후 보고서 K(0 총괄 집계장, 1 총괄 내역서, 2 입찰 내역서, 3 재/노/경,\n"
@@ -95,6 +97,7 @@ int main(int argc, char** argv)
         {"check", CmdCheck},
         {"calc", CmdCalc},
         {"price", CmdPrice},
+        {"adjust", CmdAdjust},
 #ifdef BIDCTL_REPORTS
         {"report", CmdReport},
 #endif

@@ -408,6 +408,32 @@ private:
     const CalculationSettings& m_settings;
 };
 
+// The sub-work's totals go into its summary line ("T" + the part's second character); returns the
+// sum of the other summary lines, which the total bid amount adds to the sub-work's total.
+long double AssignSummary(std::vector<Line>& summary, const RollUp& rollUp)
+{
+    long double others = 0;
+    const std::string summaryPart =
+        rollUp.handledPart.size() >= 2 ? "T" + rollUp.handledPart.substr(1, 1) : std::string();
+    for (Line& line : summary) {
+        std::string part = line.part;
+        while (!part.empty() && part.back() == ' ')
+            part.pop_back();
+        while (!part.empty() && part.front() == ' ')
+            part.erase(part.begin());
+        if (!summaryPart.empty() && part == summaryPart) {
+            line.Set(Pric, 0);
+            line.Set(Cost, rollUp.part.amount);
+            line.Set(Ma, rollUp.part.material);
+            line.Set(La, rollUp.part.labour);
+            line.Set(Eq, rollUp.part.expense);
+        } else {
+            others += line.value[Cost];
+        }
+    }
+    return others;
+}
+
 } // namespace
 
 std::string FormatGroupedWon(long double x)
@@ -468,24 +494,7 @@ CalculationResult CalculateStatement(store::TOrvTable& table, const CalculationS
             const SummaryFilter summaryFilter(table, settings);
             summary = ReadSelection(area, fields);
         }
-        const std::string summaryPart =
-            rollUp.handledPart.size() >= 2 ? "T" + rollUp.handledPart.substr(1, 1) : std::string();
-        for (Line& line : summary) {
-            std::string part = line.part;
-            while (!part.empty() && part.back() == ' ')
-                part.pop_back();
-            while (!part.empty() && part.front() == ' ')
-                part.erase(part.begin());
-            if (!summaryPart.empty() && part == summaryPart) {
-                line.Set(Pric, 0);
-                line.Set(Cost, rollUp.part.amount);
-                line.Set(Ma, rollUp.part.material);
-                line.Set(La, rollUp.part.labour);
-                line.Set(Eq, rollUp.part.expense);
-            } else {
-                grandTotal += line.value[Cost];
-            }
-        }
+        grandTotal += AssignSummary(summary, rollUp);
         CheckFit(lines, area, fields);
         CheckFit(summary, area, fields);
 
@@ -515,6 +524,105 @@ CalculationResult CalculateStatement(store::TOrvTable& table, const CalculationS
         result.error = error.what();
     }
     return result;
+}
+
+} // namespace statement
+
+namespace statement {
+
+struct CalculationSnapshot::Impl {
+    const store::WorkArea* area = nullptr;
+    std::unique_ptr<FieldMap> fields;
+    bool single = true;
+    std::vector<std::vector<Line>> subWorks;
+    std::vector<Line> summary;
+    std::vector<std::size_t> firstLine; // index of each sub-work's first line among all
+};
+
+CalculationSnapshot::CalculationSnapshot(store::TOrvTable& table, const std::string& projectType,
+                                         const std::vector<std::string>& partCodes, const LineVisitor& visit)
+    : m_impl(std::make_unique<Impl>())
+{
+    store::WorkArea& area = table.Table().Area();
+    m_impl->area = &area;
+    m_impl->fields = std::make_unique<FieldMap>(area);
+    m_impl->single = IsSingleWork(projectType);
+    std::size_t count = 0;
+    for (const std::string& code : partCodes) {
+        if (!SetViewFilter(table, "2", code, projectType))
+            throw store::StoreError(table.Table().Path() + ": 세부공사 " + code + "의 줄을 고를 수 없습니다");
+        m_impl->firstLine.push_back(count);
+        std::vector<Line>& lines = m_impl->subWorks.emplace_back();
+        lines.reserve(area.Count());
+        for (area.GoTop(); !area.Eof(); area.Skip(1)) {
+            lines.push_back(ReadLine(area, *m_impl->fields));
+            if (visit)
+                visit(m_impl->subWorks.size() - 1, area);
+        }
+        count += lines.size();
+    }
+    if (!m_impl->single) {
+        if (!SetViewFilter(table, "1", partCodes.empty() ? std::string() : partCodes.front(), projectType))
+            throw store::StoreError(table.Table().Path() + ": 총괄집계 줄을 고를 수 없습니다");
+        m_impl->summary = ReadSelection(area, *m_impl->fields);
+    }
+}
+
+CalculationSnapshot::~CalculationSnapshot() = default;
+
+std::size_t CalculationSnapshot::SubWorkCount() const
+{
+    return m_impl->subWorks.size();
+}
+
+std::size_t CalculationSnapshot::LineCount(std::size_t subWork) const
+{
+    return m_impl->subWorks[subWork].size();
+}
+
+std::uint32_t CalculationSnapshot::RecNo(std::size_t subWork, std::size_t line) const
+{
+    return m_impl->subWorks[subWork][line].recno;
+}
+
+CalculationSnapshot::Outcome CalculationSnapshot::Compute(const std::vector<PriceOverride>& overrides,
+                                                          bool checkFit) const
+{
+    Outcome outcome;
+    try {
+        std::vector<Line> summary = m_impl->summary;
+        std::size_t next = 0;
+        for (std::size_t s = 0; s < m_impl->subWorks.size(); ++s) {
+            std::vector<Line> lines = m_impl->subWorks[s];
+            for (; next < overrides.size() && overrides[next].subWork == s; ++next) {
+                const PriceOverride& o = overrides[next];
+                Line& line = lines.at(o.line);
+                line.value[Pric] = static_cast<double>(o.price);
+                line.value[Ma0] = static_cast<double>(o.material);
+                line.value[La0] = static_cast<double>(o.labour);
+                line.value[Eq0] = static_cast<double>(o.expense);
+            }
+            ClearHeadingPrices(lines);
+            const RollUp rollUp = PriceAndRollUp(lines, {});
+            long double grandTotal = rollUp.part.amount;
+            if (!m_impl->single)
+                grandTotal += AssignSummary(summary, rollUp);
+            if (checkFit) {
+                CheckFit(lines, *m_impl->area, *m_impl->fields);
+                CheckFit(summary, *m_impl->area, *m_impl->fields);
+            }
+            outcome.subWorkTotals.push_back(rollUp.part.amount);
+            outcome.grandTotal = grandTotal;
+        }
+        if (next != overrides.size())
+            throw CalculationStop("계산을 마칠 수 없습니다: 바꿀 단가가 세부공사 순서대로 있지 않습니다");
+        outcome.ok = true;
+    } catch (const CalculationStop& stop) {
+        outcome.error = stop.what();
+    } catch (const std::out_of_range&) {
+        outcome.error = "계산을 마칠 수 없습니다: 바꿀 단가의 줄이 세부공사에 없습니다";
+    }
+    return outcome;
 }
 
 } // namespace statement

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace store {
 class TOrvTable;
-}
+class WorkArea;
+} // namespace store
 
 // The statement calculation (내역서계산): line amounts of one sub-work, their roll-up into the
 // headings level by level, the sub-work's line in the overall summary, the total bid amount in
@@ -70,5 +74,52 @@ std::string GeneralNumberText(long double x);
 // The completion message's warning line for `lines` lines under `headings` level-"0" headings,
 // the first of which is the line of `part` (F_PART) and sequence number `seq`.
 std::string LostLinesText(const std::string& part, double seq, std::size_t headings, std::size_t lines);
+
+// The calculation of several sub-works computed in memory, nothing written: what the calculation
+// would write when run on the sub-works in the order given, after other unit prices were entered
+// on some lines. The same passes as CalculateStatement, so a result computed here is what F3
+// computes afterwards. Used to find and prove unit prices before any of them is written.
+class CalculationSnapshot {
+public:
+    // Reads the lines of each sub-work (SetViewFilter "2") and, in a compound project, the summary
+    // lines. Throws store::StoreError when a selection cannot be set. The table is left on the
+    // summary selection (compound) or the last sub-work; the caller sets the filter it wants.
+    // `visit`, when given, is called on every line of a sub-work as it is read (the record is
+    // current), so that a caller reads the fields it needs besides in the same pass.
+    using LineVisitor = std::function<void(std::size_t subWork, const store::WorkArea& area)>;
+    CalculationSnapshot(store::TOrvTable& table, const std::string& projectType,
+                        const std::vector<std::string>& partCodes, const LineVisitor& visit = {});
+    ~CalculationSnapshot();
+    CalculationSnapshot(const CalculationSnapshot&) = delete;
+    CalculationSnapshot& operator=(const CalculationSnapshot&) = delete;
+
+    std::size_t SubWorkCount() const;
+    // Lines of a sub-work in statement order, and their record numbers.
+    std::size_t LineCount(std::size_t subWork) const;
+    std::uint32_t RecNo(std::size_t subWork, std::size_t line) const;
+
+    // Unit prices put on one line in place of those read (F_PRIC, F_MA0, F_LA0, F_EQ0).
+    struct PriceOverride {
+        std::size_t subWork = 0;
+        std::size_t line = 0;
+        long double price = 0;
+        long double material = 0;
+        long double labour = 0;
+        long double expense = 0;
+    };
+    struct Outcome {
+        bool ok = false;
+        std::string error; // as CalculateStatement's error: the run could not complete
+        std::vector<long double> subWorkTotals; // per sub-work, in order
+        long double grandTotal = 0;             // CMN_IPMT after the last sub-work
+    };
+    // `overrides` ordered by sub-work (lines within one in any order). `checkFit` false skips the
+    // check that every value fits its field (a total only looked at, never written).
+    Outcome Compute(const std::vector<PriceOverride>& overrides, bool checkFit = true) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
 
 } // namespace statement
