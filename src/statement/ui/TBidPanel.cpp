@@ -69,6 +69,7 @@ TBidPanel::TBidPanel(BidPanelHost* host, int visibleRows, QWidget* parent)
     m_grid->SetRowCount(m_rows + 1);
     layout->addWidget(m_grid, 1);
     LoadColumnWidths();
+    m_grid->viewport()->installEventFilter(this);
 
     // The right-hand panel, 16 pixels wide, with a scroll bar of 15 that fills it.
     m_scrollPanel = new QWidget(this);
@@ -326,6 +327,14 @@ void TBidPanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     FitRows();
+}
+
+// The grid's client area settles after the panel (its scroll bars come and go): the rows follow it.
+bool TBidPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid->viewport() && event->type() == QEvent::Resize)
+        FitRows();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TBidPanel::FitRows()
