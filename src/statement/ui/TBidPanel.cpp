@@ -269,6 +269,7 @@ void TBidPanel::ShowView(const QString& viewKind, const QString& partCode)
     m_grid->setFocus();
     ShowLineFooter(m_grid->Row());
     SetSelectionLabels(m_grid->Row());
+    FitRows();
 }
 
 void TBidPanel::ReloadRows()
@@ -339,6 +340,9 @@ bool TBidPanel::eventFilter(QObject* watched, QEvent* event)
 
 void TBidPanel::FitRows()
 {
+    // Only a grid on the screen has its height; a view that is loaded follows it.
+    if (!m_window || !m_grid->isVisible() || m_window->LineCount() == 0)
+        return;
     const int rows = RowsFittingHeight(m_grid->viewport()->height());
     if (rows == m_rows)
         return;
@@ -346,23 +350,17 @@ void TBidPanel::FitRows()
     // The line that is to stand in row 1: the cursor's line stays in view, in the last row at most.
     std::uint32_t first = 0;
     int newCursor = std::min(cursor, rows);
-    if (m_window) {
-        const int firstRow = cursor > rows ? cursor - rows + 1 : 1;
-        first = m_window->Record(firstRow).recno;
-        if (first == 0)
-            newCursor = 1;
-    }
+    const int firstRow = cursor > rows ? cursor - rows + 1 : 1;
+    first = m_window->Record(firstRow).recno;
+    if (first == 0)
+        newCursor = 1;
     m_rows = rows;
     m_grid->SetRowCount(m_rows + 1);
     m_grid->SetTopRow(1);
     m_grid->SetRow(std::clamp(newCursor, 1, m_rows));
-    if (!m_window)
-        return;
     m_window->SetRows(m_rows);
-    if (first != 0 || m_window->LineCount() > 0) {
-        m_window->LoadFromRecord(first);
-        ToGrid();
-    }
+    m_window->LoadFromRecord(first);
+    ToGrid();
 }
 
 bool TBidPanel::Wheel(int lines)
