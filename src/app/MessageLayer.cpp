@@ -11,8 +11,7 @@ namespace {
 MessageAnswer ShowModalBox(const MessageRequest& request)
 {
     QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(request.caption.empty() ? QGuiApplication::applicationDisplayName()
-                                               : QString::fromStdString(request.caption));
+    box.setWindowTitle(DisplayCaption(request.caption));
     box.setTextFormat(Qt::PlainText);
     box.setText(DisplayText(request.text));
     switch (request.icon) {
@@ -115,6 +114,12 @@ void InstallStoreMessageSink()
 {
     static StoreBridge bridge;
     store::SetMessageSink(&bridge);
+}
+
+QString DisplayCaption(const std::string& caption)
+{
+    // A box without a caption of its own would carry the program file's name.
+    return caption.empty() ? QStringLiteral("알림") : QString::fromStdString(caption);
 }
 
 QString DisplayText(const std::string& text)

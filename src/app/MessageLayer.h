@@ -47,6 +47,9 @@ void ShowUnknownError();
 // Routes what the store reports (store::ReportMessage) through ShowMessageBox.
 void InstallStoreMessageSink();
 
+// The caption as a box shows it: "알림" for a box that has none of its own.
+QString DisplayCaption(const std::string& caption);
+
 // The text as a box shows it: CR LF and a lone CR become line breaks.
 QString DisplayText(const std::string& text);
 

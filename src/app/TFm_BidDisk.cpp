@@ -39,7 +39,7 @@ TFm_BidDisk::TFm_BidDisk(QWidget* parent) : QDialog(parent)
         m_confirmed = false;
         reject();
     });
-    askFolder = [this] { return QFileDialog::getExistingDirectory(this, QStringLiteral("제출할 위치")); };
+    askFolder = [this] { return QFileDialog::getExistingDirectory(this, QStringLiteral("제출할 위치"), startDirectory); };
 }
 
 void TFm_BidDisk::Confirm()

@@ -26,6 +26,8 @@ public:
     QRadioButton* OtherFolder() const { return m_other; }
     QPushButton* OkButton() const { return m_ok; }
 
+    // Where the folder dialog opens: the data directory.
+    QString startDirectory;
     // Asks for the other folder; tests answer instead.
     std::function<QString()> askFolder;
 

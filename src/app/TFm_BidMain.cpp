@@ -1,6 +1,7 @@
 #include "app/TFm_BidMain.h"
 
 #include "app/MessageLayer.h"
+#include "app/RecentProjects.h"
 #include "app/TFM_BidJungBo.h"
 #include "app/TFm_BidDisk.h"
 #include "app/model/SubmissionDisk.h"
@@ -24,9 +25,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -125,6 +130,7 @@ void TFm_BidMain::BuildControls()
     clientLayout->setSpacing(2);
     clientLayout->addWidget(BuildFooter()); // the statement panel goes in front of it
     layout->addWidget(m_client, 1);
+    m_client->installEventFilter(this);
     layout->addStretch(0);
     setCentralWidget(central);
     BuildMenus();
@@ -148,8 +154,12 @@ void TFm_BidMain::BuildControls()
     connect(m_buttons.info, &QToolButton::clicked, this, &TFm_BidMain::ProjectInfoDialog);
     connect(m_buttons.disk, &QToolButton::clicked, this, &TFm_BidMain::DiskCommand);
     connect(m_buttons.report, &QToolButton::clicked, this, &TFm_BidMain::ReportCommand);
+    askProjectFolder = [this] {
+        return QFileDialog::getExistingDirectory(this, QStringLiteral("공사 열기"), DataDirectoryText());
+    };
     askSubmissionFolder = [this]() -> std::string {
         TFm_BidDisk dialog(this);
+        dialog.startDirectory = DataDirectoryText();
         dialog.exec();
         if (!dialog.Confirmed())
             return {};
@@ -162,6 +172,11 @@ void TFm_BidMain::BuildControls()
 void TFm_BidMain::BuildMenus()
 {
     QMenu* work = menuBar()->addMenu(QStringLiteral("작업"));
+    QAction* open = work->addAction(QStringLiteral("열기…"), this, &TFm_BidMain::OpenCommand);
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_recentMenu = work->addMenu(QStringLiteral("최근 공사"));
+    connect(m_recentMenu, &QMenu::aboutToShow, this, &TFm_BidMain::FillRecentMenu);
+    work->addSeparator();
     work->addAction(QStringLiteral("공사총괄집계"), this, [this] { SelectTabFromMenu(kTabChong); });
     work->addAction(QStringLiteral("해당공사집계"), this, [this] { SelectTabFromMenu(kTabJib); });
     work->addAction(QStringLiteral("해당공사내역"), this, [this] { SelectTabFromMenu(kTabNae); });
@@ -212,8 +227,9 @@ QWidget* TFm_BidMain::BuildFooter()
 {
     m_footer = new QFrame(this);
     m_footer->setObjectName(QStringLiteral("C_Pnl_Footer"));
-    auto* row = new QHBoxLayout(m_footer);
+    auto* row = new QGridLayout(m_footer);
     row->setContentsMargins(4, 1, 4, 1);
+    row->setVerticalSpacing(0);
     // The selection labels stay in view in every view, in the status line.
     m_positionLabel = new QLabel(this);
     m_positionLabel->setObjectName(QStringLiteral("C_Lbl_Position"));
@@ -222,23 +238,58 @@ QWidget* TFm_BidMain::BuildFooter()
     statusBar()->addWidget(m_positionLabel);
     statusBar()->addWidget(m_itemLabel, 1);
 
-    row->addStretch(1);
     const char* captions[] = {"재료비", "노무비", "경비", "단가계", "재료비금액", "노무비금액", "경비금액", "금액계"};
     for (int i = 0; i < 8; ++i) {
-        row->addWidget(new QLabel(QString::fromUtf8(captions[i]) + QStringLiteral(":"), m_footer));
+        auto* caption = new QLabel(QString::fromUtf8(captions[i]) + QStringLiteral(":"), m_footer);
+        caption->setObjectName(QStringLiteral("C_Lbl_FooterCaption%1").arg(i));
+        caption->setMinimumWidth(caption->sizeHint().width());
         auto* value = new QLabel(m_footer);
         value->setObjectName(QStringLiteral("C_Lbl_Footer%1").arg(i));
         value->setMinimumWidth(i < 4 ? 70 : 90);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        row->addWidget(value);
+        m_footerCaptions[static_cast<std::size_t>(i)] = caption;
         m_footerValues[static_cast<std::size_t>(i)] = value;
-        if (i == 3)
-            row->addSpacing(12);
     }
-    // The footer gives way on a narrow window instead of widening it.
-    for (QLabel* label : m_footer->findChildren<QLabel*>())
-        label->setMinimumWidth(1);
+    ArrangeFooter(false);
+    // The footer does not widen the window: on a narrow one it goes to two rows instead.
+    m_footer->setMinimumWidth(1);
     return m_footer;
+}
+
+// One row of the unit prices and the amounts; two rows (the prices over the amounts) when one row
+// would not fit the window. A value is never narrower than its text.
+void TFm_BidMain::ArrangeFooter(bool twoRows)
+{
+    auto* grid = static_cast<QGridLayout*>(m_footer->layout());
+    m_footerTwoRows = twoRows;
+    for (int i = 0; i < 8; ++i) {
+        const int r = twoRows ? i / 4 : 0;
+        // Column 0 is the stretch on the left; one-row layouts leave a gap column between halves.
+        const int c = 1 + 2 * (twoRows ? i % 4 : i) + (!twoRows && i >= 4 ? 1 : 0);
+        grid->addWidget(m_footerCaptions[static_cast<std::size_t>(i)], r, c);
+        grid->addWidget(m_footerValues[static_cast<std::size_t>(i)], r, c + 1);
+    }
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        grid->setColumnStretch(c, c == 0 ? 1 : 0);
+        grid->setColumnMinimumWidth(c, 0);
+    }
+    if (!twoRows)
+        grid->setColumnMinimumWidth(9, 12);
+}
+
+int TFm_BidMain::FooterOneRowWidth() const
+{
+    int width = 8 + 12;
+    for (std::size_t i = 0; i < 8; ++i)
+        width += m_footerCaptions[i]->minimumWidth() + m_footerValues[i]->minimumWidth() + 2 * m_footer->layout()->spacing();
+    return width;
+}
+
+void TFm_BidMain::FitFooter()
+{
+    const bool twoRows = FooterOneRowWidth() > m_client->width();
+    if (twoRows != m_footerTwoRows)
+        ArrangeFooter(twoRows);
 }
 
 QWidget* TFm_BidMain::BuildTopBar()
@@ -348,25 +399,92 @@ QWidget* TFm_BidMain::BuildHeader()
 
 void TFm_BidMain::Create(const StartOptions& options)
 {
+    if (!LoadProject(options.dataDir))
+        return;
+    SetInputType(1);
+    m_data.visibleRows = VisibleRowsFor(options.screenWidth >= 0 ? options.screenWidth : PrimaryScreenWidth());
+}
+
+bool TFm_BidMain::LoadProject(const std::string& dir)
+{
     m_data.started = true;
     bool opened = false;
     try {
-        opened = OpenBidData(m_data, options.dataDir);
+        opened = OpenBidData(m_data, dir);
     } catch (const std::exception& e) {
         ShowUncaughtError(e);
     }
     if (!opened) {
         m_data.started = false;
-        return;
+        return false;
     }
-    SetInputType(1);
-    m_data.visibleRows = VisibleRowsFor(options.screenWidth >= 0 ? options.screenWidth : PrimaryScreenWidth());
     if (store::FileExistsIn(m_data.dataDir, "Bid.MEM"))
         ReadHeader();
-    m_path->setText(QFile::decodeName(QByteArray::fromStdString(m_data.dataDir)));
+    SetPathText(DataDirectoryText());
     m_part->clear();
+    m_data.partCode.clear();
+    m_reportSubWork = 1;
     if (m_data.projectType == kProjectSingle)
         m_tabs->setCurrentIndex(kTabNae);
+    RememberRecentProject(DataDirectoryText());
+    return true;
+}
+
+QString TFm_BidMain::DataDirectoryText() const
+{
+    return QFile::decodeName(QByteArray::fromStdString(m_data.dataDir));
+}
+
+void TFm_BidMain::OpenCommand()
+{
+    if (m_inShowSequence)
+        return; // no command while the data is being checked
+    const QString dir = askProjectFolder ? askProjectFolder() : QString();
+    if (!dir.isEmpty())
+        OpenProject(dir);
+}
+
+void TFm_BidMain::FillRecentMenu()
+{
+    m_recentMenu->clear();
+    const QStringList recent = RecentProjects();
+    for (const QString& dir : recent)
+        m_recentMenu->addAction(dir, this, [this, dir] { OpenProject(dir); });
+    if (recent.isEmpty())
+        m_recentMenu->addAction(QStringLiteral("(없음)"))->setEnabled(false);
+}
+
+bool TFm_BidMain::OpenProject(const QString& dir)
+{
+    if (m_inShowSequence)
+        return false; // no command while the data is being checked
+    const std::string target = QFile::encodeName(QDir::cleanPath(QFileInfo(dir).absoluteFilePath())).toStdString();
+    const std::string previous = m_data.dataDir;
+    // The current table is closed and its panel goes before another project is opened.
+    DropPanel();
+    if (m_data.table)
+        m_data.table->Close();
+    SetTotalAmount("0");
+    if (!LoadProject(target)) {
+        // The reason has been shown; the project that was open stays.
+        if (previous.empty() || !LoadProject(previous))
+            return false;
+        RunShowSequence();
+        return false;
+    }
+    return RunShowSequence();
+}
+
+void TFm_BidMain::DropPanel()
+{
+    if (!m_panel)
+        return;
+    if (m_shortcutMenu)
+        for (QAction* a : m_shortcutMenu->actions())
+            static_cast<QWidget*>(m_panel->XGrid())->removeAction(a);
+    m_shortcutMenu = nullptr;
+    delete m_panel;
+    m_panel = nullptr;
 }
 
 void TFm_BidMain::SetInputType(int inputType)
@@ -379,11 +497,15 @@ void TFm_BidMain::SetInputType(int inputType)
 
 void TFm_BidMain::ToggleInputType()
 {
+    if (m_inShowSequence)
+        return; // no command while the data is being checked
     SetInputType(1 - m_inputType);
 }
 
 void TFm_BidMain::InputTypeDialog()
 {
+    if (m_inShowSequence)
+        return; // no command while the data is being checked
     statement::Tfm_BidInputType dialog(m_inputType == 1, this);
     if (dialog.exec() == QDialog::Accepted)
         SetInputType(dialog.SingleChecked() ? 1 : 0);
@@ -391,15 +513,19 @@ void TFm_BidMain::InputTypeDialog()
 
 void TFm_BidMain::ProjectInfoDialog()
 {
+    if (m_inShowSequence)
+        return; // no command while the data is being checked
     TFM_BidJungBo dialog(store::ResolvePath(m_data.dataDir, kBidMemName), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_desc->setText(widgettext::FromCp949(dialog.Saved().desc));
+    SetDescription(widgettext::FromCp949(dialog.Saved().desc));
     m_companyName = dialog.Saved().comp;
 }
 
 void TFm_BidMain::DiskCommand()
 {
+    if (m_inShowSequence)
+        return; // no command while the data is being checked
     const std::string target = askSubmissionFolder ? askSubmissionFolder() : std::string();
     if (target.empty())
         return; // cancelled: nothing copied, the table stays open
@@ -410,6 +536,8 @@ void TFm_BidMain::DiskCommand()
 
 void TFm_BidMain::EnterPrices()
 {
+    if (m_inShowSequence)
+        return; // no command while the data is being checked
     if (!m_panel)
         return;
     if (m_inputType == 1)
@@ -421,7 +549,7 @@ void TFm_BidMain::EnterPrices()
 void TFm_BidMain::ReadHeader()
 {
     const ProjectHeader h = ReadProjectHeader(store::ResolvePath(m_data.dataDir, kBidMemName));
-    m_desc->setText(widgettext::FromCp949(h.desc));
+    SetDescription(widgettext::FromCp949(h.desc));
     m_data.projectType = h.type;
     m_type->setText(h.type == kProjectSingle ? QStringLiteral("[단일공사]") : QStringLiteral("[복합공사]"));
     m_mtno->setText(widgettext::FromCp949(h.mtno));
@@ -469,8 +597,14 @@ void TFm_BidMain::SetPositionLabel(const QString& text)
 
 void TFm_BidMain::SetFooter(const std::array<QString, 8>& texts)
 {
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        m_footerValues[i]->setText(texts[i]);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        QLabel* value = m_footerValues[i];
+        value->setText(texts[i]);
+        const int needed = value->fontMetrics().horizontalAdvance(texts[i]) + 4;
+        if (needed > value->minimumWidth())
+            value->setMinimumWidth(needed);
+    }
+    FitFooter();
 }
 
 void TFm_BidMain::SetFooterVisible(bool visible)
@@ -516,6 +650,8 @@ void TFm_BidMain::AttachShortcuts(QMenu* menu)
 
 void TFm_BidMain::FindWorkItem()
 {
+    if (m_inShowSequence)
+        return; // no command while the data is being checked
     if (m_panel)
         statement::FindWorkItem(*m_panel, findQuestions);
 }
@@ -571,6 +707,10 @@ void TFm_BidMain::TabChanged(int index)
 {
     if (m_quietTab)
         return;
+    if (m_inShowSequence) {
+        SelectTabQuietly(m_lastTab); // the views wait for the check
+        return;
+    }
     if (m_lastTab == kTabChong)
         BeforeLeavingSummary();
     m_lastTab = index;
@@ -579,12 +719,16 @@ void TFm_BidMain::TabChanged(int index)
 
 void TFm_BidMain::SelectTabFromMenu(int tab)
 {
+    if (m_inShowSequence)
+        return; // no command while the data is being checked
     SelectTabQuietly(tab);
     AfterChange(tab);
 }
 
 void TFm_BidMain::CalculateCommand()
 {
+    if (m_inShowSequence)
+        return; // no command while the data is being checked
     if (!m_panel)
         return;
     if (m_tabs->currentIndex() == kTabChong)
@@ -603,7 +747,7 @@ void TFm_BidMain::CalculateCommand()
     if (result.ok) {
         m_total->setText(QStringLiteral("0"));
         ShowMessageBox(result.message, std::string(), MessageIcon::None, MessageButtons::Ok);
-        m_total->setText(QString::fromStdString(result.totalLabel));
+        SetTotalAmount(result.totalLabel);
         m_panel->ReloadRows();
     } else if (!result.error.empty()) {
         ShowMessageBox(result.error, store::kCaptionError, MessageIcon::Error, MessageButtons::Ok);
@@ -641,21 +785,53 @@ void TFm_BidMain::TargetAdjustCommand()
 void TFm_BidMain::SetTotalAmount(const std::string& text)
 {
     m_total->setText(QString::fromStdString(text));
+    PlaceTotal();
 }
 
 void TFm_BidMain::PlaceTotal()
 {
     const int width = m_header->width();
-    m_totalCaption->move(width - kTotalCaptionFromRight, m_totalCaption->y());
-    m_total->move(width - kTotalAmountFromRight, m_total->y());
-    // The data path shares the row: it ends before the total begins.
-    m_path->resize(std::max(0, width - kTotalCaptionFromRight - 8 - m_path->x()), m_path->height());
+    // The amount is never narrower than its text; a wider one grows to the left.
+    const int amountWidth = std::max(140, m_total->sizeHint().width());
+    const int amountRight = width - kTotalAmountFromRight + 140;
+    const int amountX = amountRight - amountWidth;
+    m_total->setGeometry(amountX, m_total->y(), amountWidth, m_total->height());
+    const int captionX = std::min(width - kTotalCaptionFromRight, amountX - m_totalCaption->width());
+    m_totalCaption->move(captionX, m_totalCaption->y());
+    // The data path shares the row: it ends before the total begins, elided in the middle.
+    m_path->resize(std::max(0, captionX - 8 - m_path->x()), m_path->height());
+    ShowElided(m_path, m_pathText, Qt::ElideMiddle);
+    // The 공사명 up to the project type; the sub-work caption up to the right edge.
+    m_desc->resize(std::max(0, m_type->x() - 6 - m_desc->x()), m_desc->height());
+    ShowElided(m_desc, m_descText, Qt::ElideRight);
+    m_part->resize(std::max(0, width - 4 - m_part->x()), m_part->height());
+}
+
+void TFm_BidMain::ShowElided(QLabel* label, const QString& text, Qt::TextElideMode mode)
+{
+    const QString shown = label->fontMetrics().elidedText(text, mode, label->width());
+    label->setText(shown);
+    label->setToolTip(shown == text ? QString() : text);
+}
+
+void TFm_BidMain::SetDescription(const QString& text)
+{
+    m_descText = text;
+    ShowElided(m_desc, m_descText, Qt::ElideRight);
+}
+
+void TFm_BidMain::SetPathText(const QString& text)
+{
+    m_pathText = text;
+    ShowElided(m_path, m_pathText, Qt::ElideMiddle);
 }
 
 bool TFm_BidMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_header && event->type() == QEvent::Resize)
         PlaceTotal();
+    if (watched == m_client && event->type() == QEvent::Resize)
+        FitFooter();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -671,6 +847,21 @@ bool TFm_BidMain::RunShowSequence()
             explicit Guard(bool& f) : flag(f) { flag = true; }
             ~Guard() { flag = false; }
         } guard(m_inShowSequence);
+        // The progress window lets events through: the window's controls take no input until the
+        // passes are over, as the table is closed and reopened under them.
+        struct Inputs {
+            std::array<QWidget*, 3> widgets;
+            explicit Inputs(std::array<QWidget*, 3> w) : widgets(w)
+            {
+                for (QWidget* x : widgets)
+                    x->setEnabled(false);
+            }
+            ~Inputs()
+            {
+                for (QWidget* x : widgets)
+                    x->setEnabled(true);
+            }
+        } inputs({menuBar(), m_tabs->parentWidget(), m_client});
 
         if (SetInit(m_data, m_progress)) {
             m_client->show();
@@ -684,12 +875,18 @@ bool TFm_BidMain::RunShowSequence()
         return FailShowSequence();
     ShowStatementPanel();
     emit ShowSequenceFinished(true);
+    if (m_closePending) {
+        m_closePending = false;
+        close(); // asked for during the check
+    }
     return true;
 }
 
 bool TFm_BidMain::FailShowSequence()
 {
+    m_closePending = false;
     ShowMessage(kDataError);
+    m_dataFailed = true;
     close();
     emit ShowSequenceFinished(false);
     return false;
@@ -698,14 +895,7 @@ bool TFm_BidMain::FailShowSequence()
 void TFm_BidMain::ShowStatementPanel()
 {
     // A new panel each time; the one of an earlier show goes, so it holds nothing of the table.
-    if (m_panel) {
-        if (m_shortcutMenu)
-            for (QAction* a : m_shortcutMenu->actions())
-                static_cast<QWidget*>(m_panel->XGrid())->removeAction(a);
-        m_shortcutMenu = nullptr;
-        delete m_panel;
-        m_panel = nullptr;
-    }
+    DropPanel();
     m_panel = new statement::TBidPanel(this, m_data.visibleRows, m_client);
     static_cast<QVBoxLayout*>(m_client->layout())->insertWidget(0, m_panel, 1);
     m_panel->SetTable(m_data.table.get());
@@ -733,7 +923,13 @@ void TFm_BidMain::showEvent(QShowEvent* event)
 
 void TFm_BidMain::closeEvent(QCloseEvent* event)
 {
-    if (m_inShowSequence || (m_data.started && !AskYesNo(kExitQuestion, store::kCaptionConfirm))) {
+    if (m_inShowSequence) {
+        // Carried out once the check is over, not dropped.
+        m_closePending = true;
+        event->ignore();
+        return;
+    }
+    if (m_data.started && !AskYesNo(kExitQuestion, store::kCaptionConfirm)) {
         event->ignore();
         return;
     }
@@ -745,6 +941,8 @@ void TFm_BidMain::closeEvent(QCloseEvent* event)
 
 void TFm_BidMain::ReportCommand()
 {
+    if (m_inShowSequence)
+        return; // no command while the data is being checked
     if (!m_data.table || !m_data.table->IsOpen())
         return;
     // With printers installed the default one must be usable; without any, reports are printed to

@@ -105,6 +105,21 @@ public:
     void ProjectInfoDialog();
     // 디스켓만들기: the drive, the copy, then the show sequence again.
     void DiskCommand();
+    // 작업 > 열기… (Ctrl+O): asks for a project folder and opens it.
+    void OpenCommand();
+    // Closes the current table and opens the project in `dir` (작업 > 열기…, 최근 공사), then the
+    // show sequence. A directory that cannot be opened is reported and the project that was open
+    // stays. False when the new project did not reach the statement panel.
+    bool OpenProject(const QString& dir);
+    // Asks for the project folder (the folder chooser at the data directory); empty when
+    // cancelled. Tests answer instead.
+    std::function<QString()> askProjectFolder;
+    // The data directory as display text.
+    QString DataDirectoryText() const;
+    // The data check failed at some show sequence: the program ends with a failure status.
+    bool DataFailed() const { return m_dataFailed; }
+    QMenu* RecentMenu() const { return m_recentMenu; }
+
     // Asks for the submission folder (the dialog); empty when cancelled. Tests answer instead.
     std::function<std::string()> askSubmissionFolder;
     // The dialogs price entry and find ask; tests answer instead.
@@ -122,6 +137,9 @@ public:
 
     QMenu* ViewMenuOf(int tab) const { return m_viewMenus[static_cast<std::size_t>(tab)]; }
     QLabel* PartLabel() const { return m_part; }
+    QLabel* PathLabel() const { return m_path; }
+    QLabel* DescriptionLabel() const { return m_desc; }
+    bool FooterInTwoRows() const { return m_footerTwoRows; }
     QLabel* TotalLabel() const { return m_total; }
     QLabel* ItemLabel() const { return m_itemLabel; }
     QLabel* PositionLabel() const { return m_positionLabel; }
@@ -150,6 +168,8 @@ public:
     // (through the exit question unless the failure cleared the started flag). False when it did
     // not get to the statement panel.
     bool RunShowSequence();
+    // The show sequence's check is running: no command of the window runs meanwhile.
+    bool Checking() const { return m_inShowSequence; }
 
 signals:
     // The show sequence is over; ok when the statement panel was reached.
@@ -175,9 +195,18 @@ private:
     QWidget* BuildTopBar();
     QWidget* BuildHeader();
     void Create(const StartOptions& options);
+    bool LoadProject(const std::string& dir);
+    void DropPanel();
+    void FillRecentMenu();
     void SetInputType(int inputType);
     void ReadHeader();
     void PlaceTotal();
+    void ArrangeFooter(bool twoRows);
+    int FooterOneRowWidth() const;
+    void FitFooter();
+    static void ShowElided(QLabel* label, const QString& text, Qt::TextElideMode mode);
+    void SetDescription(const QString& text);
+    void SetPathText(const QString& text);
     bool FailShowSequence();
 
     BidData m_data;
@@ -187,6 +216,9 @@ private:
     std::string m_companyName;
     bool m_firstShowDone = false;
     bool m_inShowSequence = false;
+    bool m_closePending = false;
+    bool m_dataFailed = false;
+    QMenu* m_recentMenu = nullptr;
 
     QTabWidget* m_tabs = nullptr;
     QWidget* m_header = nullptr;
@@ -212,6 +244,10 @@ private:
     QMenu* m_shortcutMenu = nullptr;
     QWidget* m_footer = nullptr;
     std::array<QLabel*, 8> m_footerValues{};
+    std::array<QLabel*, 8> m_footerCaptions{};
+    bool m_footerTwoRows = true;
+    QString m_descText; // the whole texts of the elided labels
+    QString m_pathText;
     QLabel* m_itemLabel = nullptr;
     QLabel* m_positionLabel = nullptr;
 };

@@ -1,5 +1,6 @@
 // bid: the desktop program. Started without arguments it works on the data files in its own
-// directory; `bid DIR` opens the data directory DIR instead.
+// directory when BID.DBF is there, and otherwise asks for the project folder; `bid DIR` opens the
+// data directory DIR instead. `bid --help` and `bid --version` print usage and version.
 //
 // BID_SCREENSHOT=file.png (for checking the window without looking at a screen): once the show
 // sequence is over, the main window is saved to that file and the program ends. Before that,
@@ -10,26 +11,68 @@
 #include "app/MessageLayer.h"
 #include "app/TFm_BidMain.h"
 #include "statement/ui/TBidPanel.h"
+#include "store/FilePath.h"
 
 #include <QTabWidget>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr const char* kUsage =
+    "사용법: bid [자료경로]\n"
+    "  자료경로   BID.DBF와 BID.MEM이 있는 디렉토리 (없으면 프로그램이 있는 디렉토리,\n"
+    "             그곳에 BID.DBF가 없으면 폴더를 묻습니다)\n"
+    "  --help     이 설명을 보여 줍니다\n"
+    "  --version  판번호를 보여 줍니다\n";
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    // Options are answered before any window or display is needed.
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("bid %s\n", BID_VERSION);
+            return 0;
+        }
+        if (arg.size() > 1 && arg[0] == '-') {
+            std::fprintf(stderr, "알 수 없는 옵션입니다: %s\n%s", arg.c_str(), kUsage);
+            return 2;
+        }
+    }
+    if (argc > 2) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+
     app::BidApplication application(argc, argv);
     app::InstallStoreMessageSink();
 
     const QStringList args = QCoreApplication::arguments();
-    const QString dir = args.size() > 1 ? QDir::cleanPath(QFileInfo(args.at(1)).absoluteFilePath())
-                                        : QCoreApplication::applicationDirPath();
+    QString dir = args.size() > 1 ? QDir::cleanPath(QFileInfo(args.at(1)).absoluteFilePath())
+                                  : QCoreApplication::applicationDirPath();
+    if (args.size() <= 1 && !store::FileExistsIn(QFile::encodeName(dir).toStdString(), "BID.DBF")) {
+        // Not installed next to the data: the user points at the project.
+        dir = QFileDialog::getExistingDirectory(nullptr, QStringLiteral("공사 열기"), QDir::homePath());
+        if (dir.isEmpty())
+            return 0;
+    }
 
     app::TFm_BidMain window(app::StartOptions{QFile::encodeName(dir).toStdString()});
     if (!window.Data().started)
@@ -61,5 +104,7 @@ int main(int argc, char** argv)
         });
     }
     window.show();
-    return application.exec();
+    const int status = application.exec();
+    // Data that could not be checked (a table that cannot be opened or written) is a failure.
+    return window.DataFailed() ? 1 : status;
 }

@@ -762,10 +762,20 @@ void TKwCustomGrid::scrollContentsBy(int, int)
     MoveTopLeft(left, top);
 }
 
-// Each notch of the wheel moves the current row by one.
+// Each notch of the wheel moves the current row by one, unless the owner scrolls its list.
 void TKwCustomGrid::wheelEvent(QWheelEvent* e)
 {
     const int delta = e->angleDelta().y();
+    if (OnWheelLines) {
+        // A notch is 120 eighths of a degree; touchpads send parts of one, which add up.
+        m_wheelRest += delta;
+        const int notches = m_wheelRest / 120;
+        m_wheelRest -= notches * 120;
+        if (notches == 0 || OnWheelLines(this, notches * 3)) {
+            e->accept();
+            return;
+        }
+    }
     if (delta < 0 && m_current.y < m_rowCount - 1)
         SetRow(m_current.y + 1);
     else if (delta > 0 && m_current.y > m_fixedRows)

@@ -156,6 +156,10 @@ public:
     TMouseEvent OnMouseUp;
     TEditModeChEvent OnEditModeCh;
     TPaintChEvent OnPaintCh;
+    // The wheel turned by `lines` lines (three a notch, negative downwards). An owner that shows a
+    // window on a longer list scrolls that list and answers true; otherwise each notch moves the
+    // current row by one.
+    std::function<bool(TKwCustomGrid* sender, int lines)> OnWheelLines;
 
 signals:
     // Emitted right after OnEditModeCh.
@@ -324,6 +328,7 @@ private:
 
     QPainter* m_canvas = nullptr;
     bool m_updatingScrollBars = false;
+    int m_wheelRest = 0; // wheel eighths of a degree not yet a whole notch
     bool m_clampWhenShown = false;
     bool m_destroying = false;
 };

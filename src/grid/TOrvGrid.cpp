@@ -104,6 +104,8 @@ void TOrvGrid::ColWidthsChanged()
     for (std::size_t i = 0; i < kColumnItemCount; ++i)
         if (m_itemShown[i] && m_itemCol[i] < ColCount())
             m_itemWidth[i] = ColWidths(m_itemCol[i]);
+    if (OnItemWidthsChanged)
+        OnItemWidthsChanged(this);
 }
 
 // The base asks first (OnSelectCell); its answer is not used: every cell may become current.

@@ -48,6 +48,8 @@ public:
     // OnKwSelectCol. Raised before the cell becomes current.
     TkwSelect OnKwSelectCol;
     TkwSelect OnKwSelectRow;
+    // A column width changed other than by a layout: by the user's drag or by the owner.
+    std::function<void(TOrvGrid* sender)> OnItemWidthsChanged;
 
 signals:
     // Emitted right after OnKwSelectRow and OnKwSelectCol.

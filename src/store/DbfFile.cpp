@@ -64,9 +64,30 @@ void StampToday(char* header)
     header[3] = static_cast<char>(local.tm_mday);
 }
 
+// The reason of a failed file operation in the program's language (the C library's texts are
+// English whatever the locale).
 std::string SystemError(int err)
 {
-    return std::strerror(err);
+    switch (err) {
+    case EACCES:
+    case EPERM:
+        return "접근 권한이 없습니다";
+    case ENOENT:
+        return "파일이 없습니다";
+    case EROFS:
+        return "읽기 전용 장치입니다";
+    case ENOSPC:
+        return "디스크 공간이 부족합니다";
+    case EISDIR:
+        return "디렉토리입니다";
+    case EMFILE:
+    case ENFILE:
+        return "열린 파일이 너무 많습니다";
+    case EIO:
+        return "입출력 오류입니다";
+    default:
+        return "시스템 오류 " + std::to_string(err);
+    }
 }
 
 bool LockWhole(int fd, bool exclusive)

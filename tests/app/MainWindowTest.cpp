@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QMenuBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <filesystem>
@@ -300,4 +302,54 @@ TEST(ShowSequenceTest, LevelThatIsNotADigitClosesWithoutTheQuestion)
                              }));
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.panels, 0);
+}
+
+// While the progress window is up the table is closed and reopened under the window: the commands
+// of the window do nothing then, and a close request waits for the end of the check.
+TEST(ShowSequenceTest, CommandsDuringTheCheckDoNothingAndCloseWaits)
+{
+    TempDir dir;
+    fixture::WriteBid(dir.str(), kCompoundLines);
+    fixture::WriteMem(dir.str(), "2");
+    MessageCapture capture;
+    CountingMain window(app::StartOptions{dir.str(), 1024});
+    int folderAsked = 0;
+    window.askSubmissionFolder = [&] {
+        ++folderAsked;
+        return std::string();
+    };
+    bool fired = false;
+    bool menuEnabledDuringCheck = true;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        bool progressUp = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            progressUp = progressUp || (w->objectName() == "Fm_Progress" && w->isVisible());
+        if (fired || !window.Checking() || !progressUp)
+            return;
+        fired = true;
+        menuEnabledDuringCheck = window.menuBar()->isEnabled() || window.Buttons().disk->isEnabled();
+        window.Buttons().disk->click();
+        window.DiskCommand();
+        window.ReportCommand();
+        window.CalculateCommand();
+        window.EnterPrices();
+        window.SelectTabFromMenu(app::TFm_BidMain::kTabNae);
+        window.close();
+    });
+    poll.start();
+    QSignalSpy finished(&window, &app::TFm_BidMain::ShowSequenceFinished);
+    window.show();
+    ASSERT_TRUE(finished.wait(10000));
+    poll.stop();
+    ASSERT_TRUE(fired);
+    EXPECT_FALSE(menuEnabledDuringCheck);
+    EXPECT_TRUE(finished.at(0).at(0).toBool()); // the check completed
+    EXPECT_EQ(folderAsked, 0);
+    EXPECT_EQ(window.panels, 1);
+    // The close asked for during the check came afterwards, with its question.
+    EXPECT_EQ(capture.shown, std::vector<std::string>{"확인|question|yesno|DAV-UZI 시스템을 종료하겠습니까?"});
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.menuBar()->isEnabled());
 }

@@ -53,6 +53,12 @@ TEST(MessageLayerTest, CarriageReturnsShowAsLineBreaks)
     EXPECT_EQ(app::DisplayText("a\r\nb\rc\nd"), QStringLiteral("a\nb\nc\nd"));
 }
 
+TEST(MessageLayerTest, ABoxWithoutCaptionIsTitledNotice)
+{
+    EXPECT_EQ(app::DisplayCaption(""), QStringLiteral("알림"));
+    EXPECT_EQ(app::DisplayCaption("경고"), QStringLiteral("경고"));
+}
+
 TEST(ApplicationSetupTest, KoreanButtonsAndTheFormFace)
 {
     ASSERT_TRUE(app::InstallKoreanQtTranslation(*QCoreApplication::instance()));

@@ -7,6 +7,7 @@
 #include "reports/ui/Tfm_BidRpt.h"
 #include "store/Cp949.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -17,11 +18,16 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QTextItem>
+#include <QScrollArea>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QTest>
 #include <QToolButton>
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 using namespace reports;
@@ -34,6 +40,7 @@ public:
     struct Text {
         QString text;
         QPointF at;
+        double right = 0; // x of the end of the text, in the page's units
     };
     std::vector<Text> texts;
     int lines = 0;
@@ -52,7 +59,8 @@ public:
     void drawTextItem(const QPointF& p, const QTextItem& item) override
     {
         // In the page's units: the device is unscaled, so only the world transform applies.
-        texts.push_back({item.text(), painter()->worldTransform().map(p)});
+        const QTransform& t = painter()->worldTransform();
+        texts.push_back({item.text(), t.map(p), t.map(QPointF(p.x() + item.width(), p.y())).x()});
     }
     Type type() const override { return User; }
 };
@@ -90,6 +98,36 @@ std::string Cp(const char* utf8)
     return cp949::FromUtf8(utf8).value();
 }
 
+std::string Utf8(const std::string& cp)
+{
+    return cp949::ToUtf8(cp).value();
+}
+
+// The texts as read along their baselines: pieces drawn one after another on the same baseline
+// (words and the blanks between them) make one text. A piece joins the one before it when it
+// starts no further than a unit after its end (rounded advances may overlap a little); the texts
+// of neighbouring cells stay apart by the cells' insets.
+struct Line {
+    QString text;
+    QPointF at;
+    double right = 0;
+};
+
+std::vector<Line> Lines(const std::vector<RecordingEngine::Text>& texts)
+{
+    std::vector<Line> lines;
+    for (const auto& t : texts) {
+        if (!lines.empty() && std::abs(lines.back().at.y() - t.at.y()) < 0.01 &&
+            t.at.x() > lines.back().at.x() && t.at.x() <= lines.back().right + 1) {
+            lines.back().text += t.text;
+            lines.back().right = t.right;
+        } else {
+            lines.push_back({t.text, t.at, t.right});
+        }
+    }
+    return lines;
+}
+
 } // namespace
 
 TEST(PageDrawingTest, TablePageDrawsTitlesHeaderRowsAndFooter)
@@ -105,7 +143,7 @@ TEST(PageDrawingTest, TablePageDrawsTitlesHeaderRowsAndFooter)
     PaintTablePage(painter, layout, texts, 1);
     painter.end();
     QStringList shown;
-    for (const auto& t : device.Engine().texts)
+    for (const auto& t : Lines(device.Engine().texts))
         shown << t.text.trimmed();
     for (const char* expected : {"명           칭", "규      격", "단      가", "비  고", "<제1공구>", "Page : 3",
                                  "한빛건설(주)", "철근", "2.5", "m3", "1,000"})
@@ -121,6 +159,67 @@ TEST(PageDrawingTest, TablePageDrawsTitlesHeaderRowsAndFooter)
     }
     // The box is drawn with 17 row lines, the title separator and six column rules.
     EXPECT_GE(device.Engine().lines, 24);
+}
+
+// No figure is printed with a digit missing: a cell text wider than its cell is condensed until it
+// fits; a description that would need less than 60 % is cut at a character, a number never.
+TEST(PageDrawingTest, EveryCellTextFitsItsCellAndNumbersStayWhole)
+{
+    struct Case {
+        const char* what;
+        ReportKind kind;
+        bool sheet;
+        const char* number;
+    };
+    const Case cases[] = {
+        {"kind 2 picture, 1 trillion", kBidStatement, false, "999,999,999,999"},
+        {"kind 3 picture, 100억", kBidStatementSplit, false, "10,000,000,000"},
+        {"kind 3 picture, 1 trillion", kBidStatementSplit, false, "999,999,999,999"},
+        {"kind 3 sheet, 1 trillion", kBidStatementSplit, true, "999,999,999,999"},
+        {"kind 2 sheet, negative", kBidStatement, true, "-999,999,999,999"},
+    };
+    const QString name = QStringLiteral("철근콘크리트구조물공사용거푸집설치및해체작업합판거푸집");
+    for (const Case& c : cases) {
+        const TableLayout layout = c.sheet ? SheetTableLayout(c.kind, {2970, 2100}, Margins{})
+                                           : PictureTableLayout(c.kind, {935, 661}, Margins{});
+        std::vector<std::string> row(layout.columns.size(), c.number);
+        row[0] = Cp(name.toUtf8().constData());
+        row[1] = Cp("D13~D25 SD400 이형철근 가공조립");
+        row[2] = "123,456.789";
+        row[3] = Cp("M3");
+        row.back() = Cp("단가고정");
+        TablePageTexts texts;
+        texts.rows = {row};
+        RecordingDevice device;
+        QPainter painter(&device);
+        PaintTablePage(painter, layout, texts, 1);
+        painter.end();
+        const auto [top, bottom] = layout.rows[0];
+        int cellsSeen = 0;
+        for (const Line& line : Lines(device.Engine().texts)) {
+            if (line.at.y() <= top || line.at.y() > bottom + 1 || line.text.trimmed().isEmpty())
+                continue;
+            std::size_t col = 0;
+            while (col + 1 < layout.columns.size() && line.at.x() >= layout.bounds[col + 1])
+                ++col;
+            const double left = layout.bounds[col] + layout.cellInset;
+            const double right = layout.bounds[col + 1] - layout.cellInset;
+            const QString expected = QString::fromStdString(Utf8(row[col]));
+            ++cellsSeen;
+            EXPECT_GE(line.at.x(), left - 0.5) << c.what << " column " << col << " " << line.text.toStdString();
+            EXPECT_LE(line.right, right + 0.5) << c.what << " column " << col << " " << line.text.toStdString();
+            if (col >= 2 && col + 1 < layout.columns.size() && col != 3)
+                EXPECT_EQ(line.text.trimmed(), expected) << c.what << " column " << col; // whole
+            else
+                EXPECT_TRUE(expected.startsWith(line.text.trimmed())) << c.what << " column " << col;
+        }
+        EXPECT_EQ(cellsSeen, static_cast<int>(layout.columns.size())) << c.what;
+        // The remark reads whole: "단가고정" is condensed, not cut.
+        bool remark = false;
+        for (const Line& line : Lines(device.Engine().texts))
+            remark = remark || line.text.trimmed() == QStringLiteral("단가고정");
+        EXPECT_TRUE(remark) << c.what;
+    }
 }
 
 TEST(ReportDialogTest, ListsAndKindsByProjectType)
@@ -222,6 +321,39 @@ TEST(PreviewTest, PagingZoomAndPrintRange)
     EXPECT_EQ(preview.RangeLast(), 3);
 }
 
+// Home and End page to the first and the last page wherever the focus is, the tool bar's edits
+// included (they have it at first).
+TEST(PreviewTest, HomeAndEndWorkInEveryControl)
+{
+    TFM_BidPreview preview;
+    preview.drawPage = [](int) { return ReportPage{}; };
+    preview.SetUpTable(1, 7, 3);
+    preview.show();
+    QApplication::setActiveWindow(&preview);
+    for (QWidget* focus : std::initializer_list<QWidget*>{preview.goToEdit, preview.fromEdit, preview.copiesEdit,
+                                                          preview.scrollBox}) {
+        focus->setFocus();
+        preview.GoToPage(4);
+        QTest::keyClick(focus, Qt::Key_End);
+        EXPECT_EQ(preview.CurrentPage(), 7) << focus->metaObject()->className();
+        QTest::keyClick(focus, Qt::Key_Home);
+        EXPECT_EQ(preview.CurrentPage(), 1) << focus->metaObject()->className();
+    }
+    EXPECT_EQ(preview.fromEdit->text(), QStringLiteral("1"));
+    EXPECT_EQ(preview.toEdit->text(), QStringLiteral("7"));
+}
+
+TEST(PreviewTest, PrintAndZoomButtonsHaveIcons)
+{
+    TFM_BidPreview preview;
+    for (QToolButton* b : {preview.printButton, preview.zoomInButton, preview.zoomOutButton, preview.fitButton,
+                           preview.widthButton})
+        EXPECT_FALSE(b->icon().isNull()) << b->toolTip().toStdString();
+    // Not the diskette of "save".
+    EXPECT_NE(preview.printButton->icon().cacheKey(),
+              preview.style()->standardIcon(QStyle::SP_DialogSaveButton).cacheKey());
+}
+
 TEST(PreviewTest, OnePageReportHasNoPaging)
 {
     TFM_BidPreview preview;
@@ -318,5 +450,40 @@ TEST_F(ReportPrintTest, BidctlPrintsEveryPage)
         ASSERT_TRUE(process.waitForFinished(60000));
         EXPECT_EQ(process.exitCode(), c.exitCode) << c.args.join(' ').toStdString();
         EXPECT_EQ(PdfPages(pdf), c.pages) << c.args.join(' ').toStdString();
+    }
+}
+
+// The text layer of a printed PDF reads as printed, blanks as blanks (the Korean face's blank glyph
+// would otherwise come out as U+0001), for a tabular report and for the cover.
+TEST_F(ReportPrintTest, PdfTextLayerReadsAsPrinted)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    Build(Items(3));
+    m_table.Close();
+    const QString dir = QString::fromStdString(m_dir.str());
+    const QString pdf = QString::fromStdString(m_dir.file("t.pdf"));
+    struct Case {
+        const char* kind;
+        std::vector<const char*> expected;
+    };
+    const Case cases[] = {
+        {"2", {"Page : 1"}},
+        {"3", {"Page : 1", "재 료 비", "노 무 비"}},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(pdf);
+        QProcess report;
+        report.start(QStringLiteral(BIDCTL_PATH), QStringList{"report", dir, "--kind", c.kind, "--out", pdf});
+        ASSERT_TRUE(report.waitForFinished(60000));
+        ASSERT_EQ(report.exitCode(), 0) << c.kind;
+        QProcess text;
+        // pdftotext writes one blank between words whatever their distance.
+        text.start(QStringLiteral("pdftotext"), QStringList{pdf, "-"});
+        ASSERT_TRUE(text.waitForFinished(60000));
+        const QString read = QString::fromUtf8(text.readAllStandardOutput());
+        EXPECT_FALSE(read.contains(QChar(0x0001))) << c.kind;
+        for (const char* e : c.expected)
+            EXPECT_TRUE(read.contains(QString::fromUtf8(e))) << c.kind << ": " << e;
     }
 }

@@ -12,6 +12,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace statement;
 
@@ -142,5 +144,93 @@ TEST(PriceDialogs, InputTypeDialogShowsTheCurrentType)
         EXPECT_EQ(dialog.SingleButton()->text(), "단가");
         EXPECT_EQ(dialog.SplitButton()->text(), "재/노/경");
         EXPECT_EQ(dialog.SingleChecked(), single);
+    }
+}
+
+// Prices by keys only, as a column of prices is typed: the value, Enter (the focus goes on to the
+// next field, after the last to 확인), Enter on 확인 saves.
+TEST(PriceDialogs, TypeEnterEnterSavesByKeysOnly)
+{
+    struct Case {
+        const char* what;
+        bool split;
+        std::vector<const char*> typed;
+        std::vector<double> expected;
+    };
+    const Case cases[] = {
+        {"unit price", false, {"12345"}, {12345}},
+        {"material/labour/expense", true, {"100", "200", "300"}, {100, 200, 300}},
+        {"a price of 1,500,000,000", false, {"1500000000"}, {1500000000}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TPriceDialog> dialog;
+        if (c.split)
+            dialog = std::make_unique<Tfm_BidFixPrice>();
+        else
+            dialog = std::make_unique<Tfm_BidLineInsert>();
+        std::vector<double> values(c.expected.size(), 7);
+        std::vector<double*> pointers;
+        for (double& v : values)
+            pointers.push_back(&v);
+        unsigned char ok = 0;
+        dialog->Initialise(pointers, &ok);
+        const int result = ExecWith(*dialog, [&] {
+            for (std::size_t i = 0; i < c.typed.size(); ++i) {
+                QWidget* field = QApplication::focusWidget();
+                ASSERT_EQ(field, dialog->Field(static_cast<int>(i))) << c.what;
+                QTest::keyClicks(field, c.typed[i]);
+                QTest::keyClick(field, Qt::Key_Return);
+            }
+            ASSERT_EQ(QApplication::focusWidget(), dialog->OkButton()) << c.what;
+            QTest::keyClick(dialog->OkButton(), Qt::Key_Return);
+        });
+        EXPECT_EQ(result, QDialog::Accepted) << c.what;
+        EXPECT_EQ(ok, 1) << c.what;
+        EXPECT_EQ(values, c.expected) << c.what;
+    }
+}
+
+TEST(PriceDialogs, EnterOnAFocusedCancelCancels)
+{
+    Tfm_BidLineInsert dialog;
+    double price = 5;
+    unsigned char ok = 0;
+    dialog.Initialise({&price}, &ok);
+    const int result = ExecWith(dialog, [&] {
+        QTest::keyClicks(dialog.Field(0), "9");
+        dialog.CancelButton()->setFocus();
+        QTest::keyClick(dialog.CancelButton(), Qt::Key_Enter);
+    });
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(price, 5);
+}
+
+TEST(PriceDialogs, InputTypeIsChosenWithTheArrowKeys)
+{
+    struct Case {
+        bool single;
+        Qt::Key arrow;
+        bool singleAfter;
+    };
+    const Case cases[] = {{true, Qt::Key_Down, false}, {false, Qt::Key_Up, true}};
+    for (const Case& c : cases) {
+        Tfm_BidInputType dialog(c.single);
+        const int result = ExecWith(dialog, [&] {
+            QRadioButton* from = c.single ? dialog.SingleButton() : dialog.SplitButton();
+            QRadioButton* to = c.single ? dialog.SplitButton() : dialog.SingleButton();
+            from->setFocus();
+            QTest::keyClick(from, c.arrow);
+            EXPECT_EQ(QApplication::focusWidget(), to);
+            EXPECT_EQ(dialog.SingleChecked(), c.singleAfter);
+            // Enter goes on to 확인, Enter again confirms.
+            QTest::keyClick(to, Qt::Key_Return);
+            QWidget* ok = QApplication::focusWidget();
+            ASSERT_TRUE(qobject_cast<QPushButton*>(ok));
+            EXPECT_EQ(static_cast<QPushButton*>(ok)->text(), "확인");
+            QTest::keyClick(ok, Qt::Key_Return);
+        });
+        EXPECT_EQ(result, QDialog::Accepted);
+        EXPECT_EQ(dialog.SingleChecked(), c.singleAfter);
     }
 }

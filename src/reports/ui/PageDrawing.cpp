@@ -47,6 +47,60 @@ QRect ToQRect(const Rect& r)
     return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
 }
 
+// Below this horizontal scale a condensed description becomes unreadable; it is cut instead.
+constexpr double kMinCondense = 0.6;
+
+// A face whose blank maps to U+0020 in a PDF's text layer (the Korean face's blank glyph is shared
+// with control characters, and a PDF writer names it by the first of them).
+const char* const kBlankFace = "DejaVu Sans Mono";
+
+bool IsNumberText(const QString& text)
+{
+    bool digit = false;
+    for (const QChar c : text) {
+        if (c.isDigit())
+            digit = true;
+        else if (c != QLatin1Char(',') && c != QLatin1Char('.') && c != QLatin1Char('-') && c != QLatin1Char('+') &&
+                 c != QLatin1Char(' '))
+            return false;
+    }
+    return digit;
+}
+
+// Draws the text from a baseline point, each blank in the blank face scaled to the width of the
+// Korean face's blank, so the text layer reads exactly as printed.
+void DrawRuns(QPainter& painter, const QFont& face, const QFontMetricsF& metrics, QPointF origin, const QString& text)
+{
+    QFont blankFace(QString::fromLatin1(kBlankFace));
+    blankFace.setPixelSize(face.pixelSize());
+    blankFace.setHintingPreference(QFont::PreferNoHinting);
+    const double blankNatural = QFontMetricsF(blankFace, painter.device()).horizontalAdvance(QLatin1Char(' '));
+    const double blankScale = blankNatural > 0 ? metrics.horizontalAdvance(QLatin1Char(' ')) / blankNatural : 1;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        const bool blank = text.at(start) == QLatin1Char(' ');
+        qsizetype end = start;
+        while (end < text.size() && (text.at(end) == QLatin1Char(' ')) == blank)
+            ++end;
+        const double x = origin.x() + metrics.horizontalAdvance(text.left(start));
+        if (!blank) {
+            painter.setFont(face);
+            painter.drawText(QPointF(x, origin.y()), text.mid(start, end - start));
+        } else {
+            painter.save();
+            painter.setFont(blankFace);
+            painter.translate(x, origin.y());
+            painter.scale(blankScale, 1);
+            painter.drawText(QPointF(0, 0), text.mid(start, end - start));
+            painter.restore();
+        }
+        start = end;
+    }
+}
+
+// A cell text wider than its cell is condensed horizontally until it fits; a description that
+// would need less than kMinCondense is condensed that far and cut at a character boundary. A
+// number is never cut.
 void DrawText(QPainter& painter, const ForcedFont& font, const Rect& r, const QString& text, char align,
               bool clip)
 {
@@ -55,12 +109,31 @@ void DrawText(QPainter& painter, const ForcedFont& font, const Rect& r, const QS
     painter.save();
     if (clip)
         painter.setClipRect(ToQRect(r), Qt::IntersectClip);
-    painter.setFont(font.font);
-    painter.scale(font.xScale, 1);
-    const QRectF box(r.left / font.xScale, r.top, (r.right - r.left) / font.xScale, r.bottom - r.top);
-    int flags = Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip | Qt::TextIncludeTrailingSpaces;
-    flags |= align == 'R' ? Qt::AlignRight : align == 'C' ? Qt::AlignHCenter : Qt::AlignLeft;
-    painter.drawText(box, flags, text);
+    const QFontMetricsF metrics(font.font, painter.device());
+    QString shown = text;
+    double condense = 1;
+    const double room = (r.right - r.left) / font.xScale;
+    double natural = metrics.horizontalAdvance(shown);
+    if (clip && natural > room && room > 0) {
+        condense = room / natural;
+        if (condense < kMinCondense && !IsNumberText(shown)) {
+            condense = kMinCondense;
+            while (!shown.isEmpty() && metrics.horizontalAdvance(shown) * condense > room)
+                shown.chop(shown.size() >= 2 && shown.back().isLowSurrogate() ? 2 : 1);
+            natural = metrics.horizontalAdvance(shown);
+        }
+    }
+    const double xScale = font.xScale * condense;
+    painter.scale(xScale, 1);
+    const double left = r.left / xScale;
+    const double width = (r.right - r.left) / xScale;
+    double x = left;
+    if (align == 'R')
+        x = left + width - natural;
+    else if (align == 'C')
+        x = left + (width - natural) / 2;
+    const double baseline = r.top + ((r.bottom - r.top) - (metrics.ascent() + metrics.descent())) / 2 + metrics.ascent();
+    DrawRuns(painter, font.font, metrics, QPointF(x, baseline), shown);
     painter.restore();
 }
 

@@ -8,7 +8,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QIcon>
 #include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -23,11 +25,67 @@ namespace {
 QToolButton* Button(QWidget* parent, QLayout* layout, QStyle::StandardPixmap icon, const char* hint)
 {
     auto* b = new QToolButton(parent);
-    b->setIcon(parent->style()->standardIcon(icon));
+    if (icon != QStyle::SP_CustomBase)
+        b->setIcon(parent->style()->standardIcon(icon));
     if (hint)
         b->setToolTip(QString::fromUtf8(hint));
     b->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(b);
+    return b;
+}
+
+enum class Glyph { Print, ZoomIn, ZoomOut, Fit, Width };
+
+// A drawn stand-in for a theme icon, for desktops without an icon theme: a printer, or a
+// magnifier with +, −, a page or a double arrow.
+QIcon DrawnIcon(Glyph glyph, const QPalette& palette)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(palette.color(QPalette::WindowText), 2.5);
+    p.setPen(pen);
+    if (glyph == Glyph::Print) {
+        p.drawRect(QRectF(9, 3, 14, 9));                 // paper in
+        p.drawRoundedRect(QRectF(3, 12, 26, 11), 2, 2);  // body
+        p.fillRect(QRectF(9, 20, 14, 9), Qt::white);
+        p.drawRect(QRectF(9, 20, 14, 9));                // paper out
+        return QIcon(pixmap);
+    }
+    p.drawEllipse(QRectF(3, 3, 18, 18));
+    pen.setWidth(4);
+    p.setPen(pen);
+    p.drawLine(QPointF(19, 19), QPointF(28, 28));
+    pen.setWidthF(2.5);
+    p.setPen(pen);
+    switch (glyph) {
+    case Glyph::ZoomIn:
+        p.drawLine(QPointF(12, 7), QPointF(12, 17));
+        Q_FALLTHROUGH();
+    case Glyph::ZoomOut:
+        p.drawLine(QPointF(7, 12), QPointF(17, 12));
+        break;
+    case Glyph::Fit:
+        p.drawRect(QRectF(8.5, 7, 7, 10));
+        break;
+    default:
+        p.drawLine(QPointF(7, 12), QPointF(17, 12));
+        p.drawLine(QPointF(7, 12), QPointF(10, 9));
+        p.drawLine(QPointF(7, 12), QPointF(10, 15));
+        p.drawLine(QPointF(17, 12), QPointF(14, 9));
+        p.drawLine(QPointF(17, 12), QPointF(14, 15));
+        break;
+    }
+    return QIcon(pixmap);
+}
+
+// The desktop's icon of that name, or the drawn one where the desktop has no icon theme.
+QToolButton* ThemedButton(QWidget* parent, QLayout* layout, const char* themeName, Glyph glyph, const char* hint)
+{
+    QToolButton* b = Button(parent, layout, QStyle::SP_CustomBase, hint);
+    QIcon icon = QIcon::fromTheme(QString::fromLatin1(themeName));
+    b->setIcon(icon.isNull() ? DrawnIcon(glyph, parent->palette()) : icon);
     return b;
 }
 
@@ -93,11 +151,11 @@ TFM_BidPreview::TFM_BidPreview(QWidget* parent) : QDialog(parent)
     auto* bar = new QHBoxLayout;
     outer->addLayout(bar);
     closeButton = Button(this, bar, QStyle::SP_DialogCloseButton, nullptr);
-    printButton = Button(this, bar, QStyle::SP_DialogSaveButton, "인쇄");
-    fitButton = Button(this, bar, QStyle::SP_TitleBarNormalButton, "한눈에 보이게");
-    widthButton = Button(this, bar, QStyle::SP_TitleBarMaxButton, "넓이에 맞게");
-    zoomInButton = Button(this, bar, QStyle::SP_ArrowUp, "확대");
-    zoomOutButton = Button(this, bar, QStyle::SP_ArrowDown, "축소");
+    printButton = ThemedButton(this, bar, "document-print", Glyph::Print, "인쇄");
+    fitButton = ThemedButton(this, bar, "zoom-fit-best", Glyph::Fit, "한눈에 보이게");
+    widthButton = ThemedButton(this, bar, "zoom-fit-width", Glyph::Width, "넓이에 맞게");
+    zoomInButton = ThemedButton(this, bar, "zoom-in", Glyph::ZoomIn, "확대");
+    zoomOutButton = ThemedButton(this, bar, "zoom-out", Glyph::ZoomOut, "축소");
     firstButton = Button(this, bar, QStyle::SP_MediaSkipBackward, "첫Page");
     priorButton = Button(this, bar, QStyle::SP_MediaSeekBackward, "이전Page");
     nextButton = Button(this, bar, QStyle::SP_MediaSeekForward, "다음Page");
@@ -315,9 +373,16 @@ bool TFM_BidPreview::eventFilter(QObject* watched, QEvent* event)
         return QDialog::eventFilter(watched, event);
     }
     if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        const auto* press = static_cast<QKeyEvent*>(event);
+        const int key = press->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             focusNextChild();
+            return true;
+        }
+        // The edits of the tool bar would take Home and End for their cursor; in this window they
+        // go to the first and the last page wherever the focus is.
+        if ((key == Qt::Key_Home || key == Qt::Key_End) && !(press->modifiers() & ~Qt::KeypadModifier)) {
+            GoToPage(key == Qt::Key_Home ? m_pages.first : m_pages.last);
             return true;
         }
     }

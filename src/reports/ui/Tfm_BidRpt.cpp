@@ -7,6 +7,7 @@
 #include "store/TOrvTable.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -198,12 +199,17 @@ void Tfm_BidRpt::RunReport()
         Print(context, preview.RangeFirst(), preview.RangeLast());
 }
 
+QString Tfm_BidRpt::PdfDirectory() const
+{
+    return QFile::decodeName(QByteArray::fromStdString(m_setup.dataDir));
+}
+
 bool Tfm_BidRpt::DefaultPrinter(QPrinter& printer)
 {
     if (!QPrinterInfo::availablePrinters().isEmpty())
         return true;
     // Without a printer the report goes to a PDF file of the user's choice.
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("PDF로 인쇄"), QString(),
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("PDF로 인쇄"), PdfDirectory(),
                                                       QStringLiteral("PDF (*.pdf)"));
     if (file.isEmpty())
         return false;

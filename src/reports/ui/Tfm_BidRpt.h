@@ -42,6 +42,8 @@ class Tfm_BidRpt : public QDialog {
     Q_OBJECT
 public:
     explicit Tfm_BidRpt(const ReportSetup& setup, QWidget* parent = nullptr);
+    // Where the PDF file dialog opens: the data directory.
+    QString PdfDirectory() const;
 
     // The report kind of the current choice.
     ReportKind Kind() const { return m_kind; }

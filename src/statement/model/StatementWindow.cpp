@@ -141,6 +141,13 @@ StatementWindow::StatementWindow(store::TOrvTable& table, int rows)
 {
 }
 
+void StatementWindow::SetRows(int rows)
+{
+    m_rows = std::max(1, rows);
+    m_records.resize(static_cast<std::size_t>(m_rows) + 2);
+    m_cells.resize(static_cast<std::size_t>(m_rows) + 2);
+}
+
 void StatementWindow::BlankRow(int row)
 {
     m_records[static_cast<std::size_t>(row)] = RowRecord{};

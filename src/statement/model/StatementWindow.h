@@ -59,6 +59,9 @@ public:
     StatementWindow(store::TOrvTable& table, int rows);
 
     int Rows() const { return m_rows; }
+    // A new N, for a window that now shows more or fewer rows; the rows are reloaded by the
+    // caller (ReloadRows, LoadFromRecord).
+    void SetRows(int rows);
     void SetView(const std::string& view) { m_view = view; }
     const std::string& View() const { return m_view; }
 

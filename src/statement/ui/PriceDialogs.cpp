@@ -16,6 +16,32 @@
 
 namespace statement {
 
+namespace {
+
+// Enter on a focused push button presses it, so that a price typed and confirmed with Enter, Enter
+// is saved. The buttons are not auto-default (Enter in a field must not press 확인 before the focus
+// is on it), and a button that is not auto-default ignores Enter by itself.
+class EnterPressesButton : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (!button || (key != Qt::Key_Return && key != Qt::Key_Enter))
+            return false;
+        if (button->isEnabled())
+            button->click();
+        return true;
+    }
+};
+
+} // namespace
+
 void NavigatingDialog::Navigate(std::initializer_list<QWidget*> controls)
 {
     for (QWidget* w : controls)
@@ -29,6 +55,9 @@ std::pair<QPushButton*, QPushButton*> NavigatingDialog::AddOkCancel(QBoxLayout* 
     auto* cancel = new QPushButton(QStringLiteral("취소"), this);
     ok->setAutoDefault(false);
     cancel->setAutoDefault(false);
+    auto* enter = new EnterPressesButton(this);
+    ok->installEventFilter(enter);
+    cancel->installEventFilter(enter);
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
@@ -43,9 +72,14 @@ bool NavigatingDialog::eventFilter(QObject* watched, QEvent* event)
     auto* widget = qobject_cast<QWidget*>(watched);
     auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    // Enter on a focused button presses it, as everywhere else.
-    if (enter && qobject_cast<QAbstractButton*>(widget))
-        return QDialog::eventFilter(watched, event);
+    if (enter && qobject_cast<QPushButton*>(widget))
+        return false; // pressed by the button's own filter
+    // The two choices of a radio group are chosen with the arrow keys, as in every option group.
+    if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
+        const int k = key->key();
+        if (k == Qt::Key_Down || k == Qt::Key_Up || k == Qt::Key_Left || k == Qt::Key_Right)
+            return QDialog::eventFilter(watched, event);
+    }
     const int code = grid::NavigationKey(widget, key->key(), key->modifiers());
     switch (code) {
     case grid::kNavSwallow:

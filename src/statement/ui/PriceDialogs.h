@@ -26,8 +26,8 @@ public:
 protected:
     // Routes the keys of these controls.
     void Navigate(std::initializer_list<QWidget*> controls);
-    // The row of 확인 and 취소 at the right under `layout`; Enter does not press them unless they have
-    // the focus.
+    // The row of 확인 and 취소 at the right under `layout`; Enter presses the one that has the focus,
+    // and only that one.
     std::pair<QPushButton*, QPushButton*> AddOkCancel(QBoxLayout* layout);
     bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -5,6 +5,7 @@
 #include "statement/model/LineKind.h"
 #include "statement/model/NumberFunctions.h"
 #include "statement/ui/BidPanelHost.h"
+#include "statement/ui/ProgramSettings.h"
 #include "statement/ui/WaitCursor.h"
 #include "store/BidTable.h"
 #include "store/Cp949.h"
@@ -16,7 +17,9 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
+#include <QStringList>
 
 namespace statement {
 namespace {
@@ -48,7 +51,7 @@ const QColor kNavy(0, 0, 128);  // 0x800000
 } // namespace
 
 TBidPanel::TBidPanel(BidPanelHost* host, int visibleRows, QWidget* parent)
-    : QWidget(parent), m_host(host), m_rows(visibleRows)
+    : QWidget(parent), m_host(host), m_rows(visibleRows), m_maxRows(visibleRows)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -65,6 +68,8 @@ TBidPanel::TBidPanel(BidPanelHost* host, int visibleRows, QWidget* parent)
     m_grid->SetCtl3D(true);
     m_grid->SetRowCount(m_rows + 1);
     layout->addWidget(m_grid, 1);
+    LoadColumnWidths();
+    m_grid->viewport()->installEventFilter(this);
 
     // The right-hand panel, 16 pixels wide, with a scroll bar of 15 that fills it.
     m_scrollPanel = new QWidget(this);
@@ -80,12 +85,89 @@ TBidPanel::TBidPanel(BidPanelHost* host, int visibleRows, QWidget* parent)
     Connect();
 }
 
-TBidPanel::~TBidPanel() = default;
+TBidPanel::~TBidPanel()
+{
+    if (m_widthsDirty)
+        SaveColumnWidths();
+}
+
+namespace {
+const char* const kWidthsKey = "statement/columnWidths";
+} // namespace
+
+void TBidPanel::LoadColumnWidths()
+{
+    const QStringList saved = ProgramSettings().value(QString::fromLatin1(kWidthsKey)).toStringList();
+    m_fitting = true;
+    for (int item = 0; item < kItemCount; ++item) {
+        const auto i = static_cast<std::size_t>(item);
+        bool ok = false;
+        const int width = item < saved.size() ? saved.at(item).toInt(&ok) : 0;
+        if (ok && width >= 8 && width <= 2000)
+            m_grid->SetColWidths(m_grid->ItemCol(static_cast<TColumnItem>(item)), width);
+        m_setWidth[i] = m_grid->ItemWidth(static_cast<TColumnItem>(item));
+    }
+    m_fitting = false;
+}
+
+void TBidPanel::SaveColumnWidths()
+{
+    QStringList widths;
+    for (int width : m_setWidth)
+        widths << QString::number(width);
+    ProgramSettings().setValue(QString::fromLatin1(kWidthsKey), widths);
+    m_widthsDirty = false;
+}
+
+void TBidPanel::ItemWidthsChanged()
+{
+    if (m_fitting)
+        return;
+    // A width other than the one the panel grew the column to was set by the user.
+    for (int item = 0; item < kItemCount; ++item) {
+        const auto i = static_cast<std::size_t>(item);
+        const int width = m_grid->ItemWidth(static_cast<TColumnItem>(item));
+        if (width != m_grownWidth[i] && width != m_setWidth[i]) {
+            m_setWidth[i] = width;
+            m_grownWidth[i] = 0;
+            m_widthsDirty = true;
+        }
+    }
+}
+
+void TBidPanel::FitNumericColumns()
+{
+    if (!m_window)
+        return;
+    m_fitting = true;
+    QFont bold = m_grid->font();
+    bold.setBold(true);
+    const QFontMetrics plain(m_grid->font());
+    const QFontMetrics heavy(bold);
+    for (TColumnItem item : {grid::ciQty, grid::ciPrice, grid::ciAmount}) {
+        const auto i = static_cast<std::size_t>(item);
+        const int col = m_grid->ItemCol(item);
+        int needed = 0;
+        for (int row = 0; row <= m_rows; ++row) {
+            const QString text = LookOfCell(col, row).text;
+            if (!text.isEmpty())
+                needed = std::max(needed, std::max(plain.horizontalAdvance(text), heavy.horizontalAdvance(text)));
+        }
+        // The text stands 4 pixels from the right edge and needs 2 at the left, plus the grid line.
+        const int width = std::max(m_setWidth[i], needed + 8);
+        if (width != m_grid->ColWidths(col)) {
+            m_grid->SetColWidths(col, width);
+            m_grownWidth[i] = width == m_setWidth[i] ? 0 : width;
+        }
+    }
+    m_fitting = false;
+}
 
 void TBidPanel::SetTable(store::TOrvTable* table)
 {
     m_table = table;
     m_window = std::make_unique<StatementWindow>(*table, m_rows);
+    m_window->SetView(m_view.toStdString());
 }
 
 int TBidPanel::CursorRow() const
@@ -113,7 +195,15 @@ void TBidPanel::Connect()
             m_grid->SetRow(row);
         m_grid->InvalidateGrid();
     };
-    m_grid->OnMouseUp = [this](grid::TKwCustomGrid*, Qt::MouseButton, grid::TShiftState, int, int) { m_grid->InvalidateGrid(); };
+    m_grid->OnMouseUp = [this](grid::TKwCustomGrid*, Qt::MouseButton, grid::TShiftState, int, int) {
+        if (m_widthsDirty) {
+            SaveColumnWidths(); // a drag of a column edge ends
+            if (m_window)
+                FitNumericColumns();
+        }
+        m_grid->InvalidateGrid();
+    };
+    m_grid->OnItemWidthsChanged = [this](grid::TOrvGrid*) { ItemWidthsChanged(); };
     m_grid->OnDblClick = [this](grid::TKwCustomGrid*) {
         if (m_view == "3")
             PriceEntry(true);
@@ -127,7 +217,10 @@ void TBidPanel::Connect()
     m_grid->OnKwSelectRow = [this](grid::TOrvGrid*, int, int row) {
         m_rowSelected = true;
         SetSelectionLabels(row);
+        if (m_window)
+            ShowLineFooter(row);
     };
+    m_grid->OnWheelLines = [this](grid::TKwCustomGrid*, int lines) { return Wheel(lines); };
     m_grid->OnClick = [](grid::TKwCustomGrid*) {};
     m_grid->OnColumnMoved = [](grid::TKwCustomGrid*, int, int) {};
     m_grid->OnTopLeftChanged = [](grid::TKwCustomGrid*) {};
@@ -176,6 +269,7 @@ void TBidPanel::ShowView(const QString& viewKind, const QString& partCode)
     m_grid->setFocus();
     ShowLineFooter(m_grid->Row());
     SetSelectionLabels(m_grid->Row());
+    FitRows();
 }
 
 void TBidPanel::ReloadRows()
@@ -209,7 +303,79 @@ void TBidPanel::ToGrid()
     m_scrollBar->setRange(0, static_cast<int>(std::min<std::uint32_t>(m_window->LineCount(), INT32_MAX)));
     for (int row = 1; row <= m_rows; ++row)
         ToGridRow(row);
+    FitNumericColumns();
     m_grid->InvalidateGrid();
+    // New lines under an unmoved cursor: the labels and the footer follow the line.
+    FollowCursor();
+}
+
+void TBidPanel::FollowCursor()
+{
+    const int row = m_grid->Row();
+    SetSelectionLabels(row);
+    ShowLineFooter(row);
+}
+
+int TBidPanel::RowsFittingHeight(int height) const
+{
+    const int line = m_grid->GridLineWidth();
+    const int header = m_grid->RowHeights(0) + line;
+    const int perRow = m_grid->DefaultRowHeight() + line;
+    return std::clamp((height - header) / std::max(1, perRow), 1, m_maxRows);
+}
+
+void TBidPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FitRows();
+}
+
+// The grid's client area settles after the panel (its scroll bars come and go): the rows follow it.
+bool TBidPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid->viewport() && event->type() == QEvent::Resize)
+        FitRows();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TBidPanel::FitRows()
+{
+    // Only a grid on the screen has its height; a view that is loaded follows it.
+    if (!m_window || !m_grid->isVisible() || m_window->LineCount() == 0)
+        return;
+    const int rows = RowsFittingHeight(m_grid->viewport()->height());
+    if (rows == m_rows)
+        return;
+    const int cursor = m_grid->Row();
+    // The line that is to stand in row 1: the cursor's line stays in view, in the last row at most.
+    std::uint32_t first = 0;
+    int newCursor = std::min(cursor, rows);
+    const int firstRow = cursor > rows ? cursor - rows + 1 : 1;
+    first = m_window->Record(firstRow).recno;
+    if (first == 0)
+        newCursor = 1;
+    m_rows = rows;
+    m_grid->SetRowCount(m_rows + 1);
+    m_grid->SetTopRow(1);
+    m_grid->SetRow(std::clamp(newCursor, 1, m_rows));
+    m_window->SetRows(m_rows);
+    m_window->LoadFromRecord(first);
+    ToGrid();
+}
+
+bool TBidPanel::Wheel(int lines)
+{
+    if (!m_window)
+        return true;
+    bool moved = false;
+    for (int i = 0; i < std::abs(lines); ++i) {
+        if (!(lines < 0 ? m_window->LineDown() : m_window->LineUp()))
+            break;
+        moved = true;
+    }
+    if (moved)
+        ToGrid();
+    return true;
 }
 
 void TBidPanel::SetSelectionLabels(int row)

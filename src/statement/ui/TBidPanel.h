@@ -35,6 +35,9 @@ public:
     TBidPanel(BidPanelHost* host, int visibleRows, QWidget* parent = nullptr);
     ~TBidPanel() override;
 
+    // The width of a column item as set (layout, remembered or dragged), before any growth.
+    int SetWidthOf(int item) const { return m_setWidth[static_cast<std::size_t>(item)]; }
+
     // The bid table, shared with the rest of the application.
     void SetTable(store::TOrvTable* table);
     store::TOrvTable* Table() const { return m_table; }
@@ -67,6 +70,12 @@ public:
     std::function<void()> EnterUnitPrice;
     std::function<void()> EnterSplitPrice;
 
+    // Rows of the grid that hold lines: those wholly in view, at most the number the panel was
+    // made with.
+    int Rows() const { return m_rows; }
+    // Rows that fit wholly in a grid whose client area is `height` pixels high.
+    int RowsFittingHeight(int height) const;
+
     // Moves to the next line (scrolling at the last row), as after a price entry.
     void MoveToNextLine();
     // The footer for a row, and the position of its line on the scroll bar.
@@ -82,8 +91,23 @@ public:
     };
     CellLook LookOfCell(int col, int row) const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Connect();
+    // The rows follow the height of the grid; the cursor keeps its line.
+    void FitRows();
+    // The status labels and the footer show the line under the cursor.
+    void FollowCursor();
+    bool Wheel(int lines);
+    // A numeric column too narrow for a value in view grows to fit it, never below the width
+    // the user (or the layout) set.
+    void FitNumericColumns();
+    void ItemWidthsChanged();
+    void LoadColumnWidths();
+    void SaveColumnWidths();
     void ToGrid();
     void ToGridRow(int row);
     void SetSelectionLabels(int row);
@@ -100,6 +124,13 @@ private:
 
     BidPanelHost* m_host;
     int m_rows;
+    int m_maxRows;
+    // Per column item: the width set by the layout, the remembered widths or the user's drag, and
+    // the width the panel grew the column to (0 when it did not).
+    std::array<int, kItemCount> m_setWidth{};
+    std::array<int, kItemCount> m_grownWidth{};
+    bool m_fitting = false;
+    bool m_widthsDirty = false;
     store::TOrvTable* m_table = nullptr;
     grid::TOrvGrid* m_grid = nullptr;
     QWidget* m_scrollPanel = nullptr;

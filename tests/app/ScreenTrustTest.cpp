@@ -1,0 +1,233 @@
+#include "app/RecentProjects.h"
+#include "app/TFm_BidMain.h"
+#include "grid/TOrvGrid.h"
+#include "statement/ui/TBidPanel.h"
+#include "store/BidTable.h"
+#include "store/TOrvTable.h"
+
+#include "../appmodel/BidFixture.h"
+#include "AppTestSupport.h"
+#include "TempDir.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+using apptest::MessageCapture;
+using app::TFm_BidMain;
+using fixture::Line;
+
+namespace {
+
+// A single work of `count` items named 품목1, 품목2, ...
+void WriteItems(const TempDir& dir, int count)
+{
+    std::vector<Line> lines;
+    for (int i = 1; i <= count; ++i)
+        lines.push_back(Line("U ", i, "1", 1, 0, "품목" + std::to_string(i)));
+    fixture::WriteBid(dir.str(), lines);
+    fixture::WriteMem(dir.str(), "1");
+}
+
+bool ShowAndWait(TFm_BidMain& window)
+{
+    QSignalSpy finished(&window, &TFm_BidMain::ShowSequenceFinished);
+    window.show();
+    return finished.wait(10000) && finished.at(0).at(0).toBool();
+}
+
+// The name of the line under the cursor, as the grid holds it.
+QString CursorName(statement::TBidPanel& panel)
+{
+    return panel.XGrid()->Cells(panel.XGrid()->ItemCol(grid::ciName), panel.CursorRow()).trimmed();
+}
+
+} // namespace
+
+// After every kind of move the status labels show the line under the cursor.
+TEST(ScreenTrustTest, LabelsFollowTheCursorAfterEveryMove)
+{
+    TempDir dir;
+    WriteItems(dir, 100);
+    MessageCapture capture;
+    TFm_BidMain window(app::StartOptions{dir.str(), 1280});
+    window.resize(1280, 1024);
+    ASSERT_TRUE(ShowAndWait(window));
+    statement::TBidPanel& panel = *window.Panel();
+    grid::TOrvGrid* grid = panel.XGrid();
+    const int rows = panel.Rows();
+    struct Move {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Move moves[] = {
+        {"down at the last row", [&] {
+             panel.SetCursorRow(rows);
+             QTest::keyClick(grid, Qt::Key_Down);
+         }},
+        {"page down", [&] { QTest::keyClick(grid, Qt::Key_PageDown); }},
+        {"page down at the last row", [&] { QTest::keyClick(grid, Qt::Key_PageDown); }},
+        {"ctrl+end", [&] { QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier); }},
+        {"ctrl+home", [&] { QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier); }},
+        {"up at the first row", [&] {
+             QTest::keyClick(grid, Qt::Key_PageDown);
+             QTest::keyClick(grid, Qt::Key_PageDown);
+             panel.SetCursorRow(1);
+             QTest::keyClick(grid, Qt::Key_Up);
+         }},
+        {"wheel down", [&] {
+             QWheelEvent wheel(QPointF(50, 50), grid->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
+                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(grid->viewport(), &wheel);
+         }},
+    };
+    for (const Move& m : moves) {
+        m.act();
+        const QString name = CursorName(panel);
+        EXPECT_EQ(window.ItemLabel()->text(), name) << m.what;
+        EXPECT_EQ(window.PositionLabel()->text(), QStringLiteral("[%1/%2]").arg(panel.CursorRow()).arg(panel.Rows()))
+            << m.what;
+    }
+}
+
+// One notch of the wheel scrolls the statement by three lines; the cursor row stays.
+TEST(ScreenTrustTest, WheelScrollsThreeLines)
+{
+    TempDir dir;
+    WriteItems(dir, 100);
+    MessageCapture capture;
+    TFm_BidMain window(app::StartOptions{dir.str(), 1280});
+    window.resize(1280, 1024);
+    ASSERT_TRUE(ShowAndWait(window));
+    statement::TBidPanel& panel = *window.Panel();
+    grid::TOrvGrid* grid = panel.XGrid();
+    panel.SetCursorRow(2);
+    const QString first = grid->Cells(grid->ItemCol(grid::ciName), 1).trimmed();
+    QWheelEvent wheel(QPointF(50, 50), grid->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid->viewport(), &wheel);
+    EXPECT_EQ(first, QStringLiteral("품목1"));
+    EXPECT_EQ(grid->Cells(grid->ItemCol(grid::ciName), 1).trimmed(), QStringLiteral("품목4"));
+    EXPECT_EQ(panel.CursorRow(), 2);
+    EXPECT_EQ(window.ItemLabel()->text(), QStringLiteral("품목5"));
+}
+
+// Only rows wholly in view count, at every window height, and the cursor keeps its line.
+TEST(ScreenTrustTest, RowsFitTheWindowHeight)
+{
+    TempDir dir;
+    WriteItems(dir, 100);
+    MessageCapture capture;
+    TFm_BidMain window(app::StartOptions{dir.str(), 1280});
+    window.setWindowState(Qt::WindowNoState);
+    ASSERT_TRUE(ShowAndWait(window));
+    statement::TBidPanel& panel = *window.Panel();
+    grid::TOrvGrid* grid = panel.XGrid();
+    for (int height : {1024, 768, 600}) {
+        window.resize(1024, height);
+        QApplication::processEvents();
+        const int rows = panel.Rows();
+        EXPECT_EQ(rows, panel.RowsFittingHeight(grid->viewport()->height())) << height;
+        // The last row ends inside the grid.
+        const QRect last = grid->CellRect(0, rows);
+        EXPECT_FALSE(last.isEmpty()) << height;
+        EXPECT_LE(last.bottom(), grid->viewport()->height()) << height;
+        panel.SetCursorRow(rows);
+        QTest::keyClick(grid, Qt::Key_Down);
+        EXPECT_EQ(grid->TopRow(), 1) << height; // no row went out of view at the top
+    }
+    window.resize(1024, 1024);
+    QApplication::processEvents();
+    window.resize(1024, 600);
+    QApplication::processEvents();
+    EXPECT_LT(panel.Rows(), 28);
+    EXPECT_LE(panel.CursorRow(), panel.Rows());
+}
+
+// A numeric column too narrow for a value in view grows; it is never narrower than its set width.
+TEST(ScreenTrustTest, NumericColumnsGrowToShowEveryDigit)
+{
+    TempDir dir;
+    WriteItems(dir, 5);
+    {
+        store::TOrvTable table;
+        ASSERT_TRUE(table.OpenShared(dir.str(), "BID.DBF", "CDX"));
+        store::RecordSet& t = table.Table();
+        t.First();
+        t.SetFloat(store::F_PRIC, 1500000000);
+        t.SetFloat(store::F_COST, 999999999999);
+        t.Post();
+        table.Close();
+    }
+    MessageCapture capture;
+    TFm_BidMain window(app::StartOptions{dir.str(), 1280});
+    ASSERT_TRUE(ShowAndWait(window));
+    statement::TBidPanel& panel = *window.Panel();
+    grid::TOrvGrid* grid = panel.XGrid();
+    for (grid::TColumnItem item : {grid::ciPrice, grid::ciAmount, grid::ciQty}) {
+        const int col = grid->ItemCol(item);
+        EXPECT_GE(grid->ColWidths(col), panel.SetWidthOf(item));
+        for (int row = 1; row <= panel.Rows(); ++row) {
+            const QString text = panel.LookOfCell(col, row).text;
+            EXPECT_LE(grid->fontMetrics().horizontalAdvance(text) + 6, grid->ColWidths(col))
+                << text.toStdString();
+        }
+    }
+    EXPECT_EQ(panel.LookOfCell(grid->ItemCol(grid::ciPrice), 1).text, QStringLiteral("1,500,000,000"));
+}
+
+// 작업 > 열기…: another project replaces the open one, which is released; both are remembered.
+TEST(ScreenTrustTest, OpeningAnotherProjectAndTheRecentList)
+{
+    TempDir first;
+    TempDir second;
+    TempDir empty;
+    WriteItems(first, 3);
+    WriteItems(second, 7);
+    MessageCapture capture;
+    TFm_BidMain window(app::StartOptions{first.str(), 1280});
+    ASSERT_TRUE(ShowAndWait(window));
+    window.askProjectFolder = [&] { return QString::fromStdString(second.str()); };
+    QSignalSpy finished(&window, &TFm_BidMain::ShowSequenceFinished);
+    window.OpenCommand();
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(window.Data().dataDir, second.str());
+    const QLabel* path = window.PathLabel(); // whole, or elided with the whole path as its tooltip
+    EXPECT_TRUE(path->text() == QString::fromStdString(second.str()) ||
+                path->toolTip() == QString::fromStdString(second.str()));
+    ASSERT_NE(window.Panel(), nullptr);
+    EXPECT_EQ(window.Panel()->List().LineCount(), 7u);
+    store::TOrvTable other; // the first project is free again
+    EXPECT_TRUE(other.OpenExclusive(first.str(), "BID.DBF", "CDX"));
+    other.Close();
+    const QStringList recent = app::RecentProjects();
+    ASSERT_GE(recent.size(), 2);
+    EXPECT_EQ(recent.at(0), QString::fromStdString(second.str()));
+    EXPECT_EQ(recent.at(1), QString::fromStdString(first.str()));
+
+    // A folder without the data: reported, and the open project stays.
+    capture.shown.clear();
+    EXPECT_FALSE(window.OpenProject(QString::fromStdString(empty.str())));
+    ASSERT_FALSE(capture.shown.empty());
+    EXPECT_NE(capture.shown.front().find("BID.DBF"), std::string::npos);
+    EXPECT_EQ(window.Data().dataDir, second.str());
+    ASSERT_NE(window.Panel(), nullptr);
+    EXPECT_EQ(window.Panel()->List().LineCount(), 7u);
+    capture.answers = {app::MessageAnswer::Yes};
+    window.close();
+}
+
+TEST(ScreenTrustTest, RecentListKeepsEightOnceEach)
+{
+    QStringList list;
+    for (int i = 0; i < 10; ++i)
+        list = app::WithRecentProject(list, QStringLiteral("/p%1").arg(i));
+    EXPECT_EQ(list.size(), 8);
+    EXPECT_EQ(list.front(), QStringLiteral("/p9"));
+    list = app::WithRecentProject(list, QStringLiteral("/p5"));
+    EXPECT_EQ(list.size(), 8);
+    EXPECT_EQ(list.front(), QStringLiteral("/p5"));
+    EXPECT_EQ(list.count(QStringLiteral("/p5")), 1);
+}
