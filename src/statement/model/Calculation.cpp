@@ -101,6 +101,9 @@ struct Line {
     std::uint16_t assigned = 0; // bit per Num: the run assigns the field
     std::array<double, kNumCount> stored{}; // as read
     std::array<double, kNumCount> value{};  // as read, then as assigned
+    // A level-"0" heading: the amounts of the lines under it reach no total. What they came to.
+    bool dropsAmounts = false;
+    long double dropped = 0;
 
     void Set(Num f, long double x)
     {
@@ -269,6 +272,8 @@ RollUp PriceAndRollUp(std::vector<Line>& lines, const std::function<void()>& bee
             if (v == 0) {
                 if (beep)
                     beep();
+                line.dropsAmounts = true;
+                line.dropped = slots[1].amount;
                 line.Set(Cost, 0);
                 line.Set(Ma, 0);
                 line.Set(La, 0);
@@ -397,6 +402,86 @@ std::string GeneralNumberText(long double x)
     return buffer;
 }
 
+namespace {
+
+// What a run assigns, computed from the table without writing anything.
+struct Run {
+    std::vector<Line> lines;
+    std::vector<Line> summary;
+    RollUp rollUp;
+    long double grandTotal = 0;
+};
+
+Run ComputeRun(store::TOrvTable& table, const CalculationSettings& settings, const FieldMap& fields)
+{
+    store::WorkArea& area = table.Table().Area();
+    Run run;
+    run.lines = ReadSelection(area, fields);
+    ClearHeadingPrices(run.lines);
+    run.rollUp = PriceAndRollUp(run.lines, settings.beep);
+    run.grandTotal = run.rollUp.part.amount;
+
+    if (!IsSingleWork(settings.projectType)) {
+        const SummaryFilter summaryFilter(table, settings);
+        run.summary = ReadSelection(area, fields);
+    }
+    const std::string& handledPart = run.rollUp.handledPart;
+    const std::string summaryPart = handledPart.size() >= 2 ? "T" + handledPart.substr(1, 1) : std::string();
+    const Sums& part = run.rollUp.part;
+    for (Line& line : run.summary) {
+        std::string code = line.part;
+        while (!code.empty() && code.back() == ' ')
+            code.pop_back();
+        while (!code.empty() && code.front() == ' ')
+            code.erase(code.begin());
+        if (!summaryPart.empty() && code == summaryPart) {
+            line.Set(Pric, 0);
+            line.Set(Cost, part.amount);
+            line.Set(Ma, part.material);
+            line.Set(La, part.labour);
+            line.Set(Eq, part.expense);
+        } else {
+            run.grandTotal += line.value[Cost];
+        }
+    }
+    return run;
+}
+
+} // namespace
+
+CalculationPreview PreviewCalculation(store::TOrvTable& table, const CalculationSettings& settings)
+{
+    CalculationPreview preview;
+    try {
+        const FieldMap fields(table.Table().Area());
+        const Run run = ComputeRun(table, settings, fields);
+        auto collect = [&preview](const Line& line, bool summaryLine) {
+            const bool heading = !summaryLine && line.level != '0' && HasChildren(line.level, line.nextLevel);
+            for (int f = 0; f < kNumCount; ++f) {
+                // A blank field that would be written as 0 holds the same amount.
+                if (!line.Assigned(static_cast<Num>(f)) || line.stored[f] == line.value[f])
+                    continue;
+                preview.differences.push_back({line.recno, line.part, line.seq, line.level, heading, summaryLine,
+                                               kNumNames[f], line.stored[f], line.value[f]});
+            }
+            if (line.dropsAmounts)
+                preview.droppedAmounts.push_back({line.recno, line.part, line.seq, line.dropped});
+        };
+        for (const Line& line : run.lines)
+            collect(line, false);
+        for (const Line& line : run.summary)
+            collect(line, true);
+        preview.subWorkTotal = run.rollUp.part.amount;
+        preview.grandTotal = run.grandTotal;
+        preview.ok = true;
+    } catch (const CalculationStop& stop) {
+        preview.error = stop.what();
+    } catch (const store::StoreError& error) {
+        preview.error = error.what();
+    }
+    return preview;
+}
+
 CalculationResult CalculateStatement(store::TOrvTable& table, const CalculationSettings& settings)
 {
     CalculationResult result;
@@ -405,34 +490,10 @@ CalculationResult CalculateStatement(store::TOrvTable& table, const CalculationS
         const FieldMap fields(area);
 
         // Everything is computed before the first write.
-        std::vector<Line> lines = ReadSelection(area, fields);
-        ClearHeadingPrices(lines);
-        const RollUp rollUp = PriceAndRollUp(lines, settings.beep);
-        long double grandTotal = rollUp.part.amount;
-
-        std::vector<Line> summary;
-        if (!IsSingleWork(settings.projectType)) {
-            const SummaryFilter summaryFilter(table, settings);
-            summary = ReadSelection(area, fields);
-        }
-        const std::string summaryPart =
-            rollUp.handledPart.size() >= 2 ? "T" + rollUp.handledPart.substr(1, 1) : std::string();
-        for (Line& line : summary) {
-            std::string part = line.part;
-            while (!part.empty() && part.back() == ' ')
-                part.pop_back();
-            while (!part.empty() && part.front() == ' ')
-                part.erase(part.begin());
-            if (!summaryPart.empty() && part == summaryPart) {
-                line.Set(Pric, 0);
-                line.Set(Cost, rollUp.part.amount);
-                line.Set(Ma, rollUp.part.material);
-                line.Set(La, rollUp.part.labour);
-                line.Set(Eq, rollUp.part.expense);
-            } else {
-                grandTotal += line.value[Cost];
-            }
-        }
+        const Run run = ComputeRun(table, settings, fields);
+        const std::vector<Line>& lines = run.lines;
+        const std::vector<Line>& summary = run.summary;
+        const long double grandTotal = run.grandTotal;
         CheckFit(lines, area, fields);
         CheckFit(summary, area, fields);
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace store {
 class TOrvTable;
@@ -50,6 +52,40 @@ struct CalculationResult {
 //
 // The run ends with the sub-work filter set and the record pointer on its first line.
 CalculationResult CalculateStatement(store::TOrvTable& table, const CalculationSettings& settings);
+
+// A field whose stored amount differs from what the calculation would store now.
+struct AmountDifference {
+    std::uint32_t recno = 0;
+    std::string part;     // F_PART as stored
+    double seq = 0;       // F_SEQ
+    char level = ' ';     // F_LVL
+    bool heading = false; // a line with children, whose amounts are its lines' sums
+    bool summary = false; // the sub-work's line in the overall summary
+    const char* field = ""; // F_COST, F_MA, ...
+    double stored = 0;
+    double computed = 0;
+};
+
+// A level-"0" heading: the amounts of the lines under it reach no heading above it.
+struct DroppedAmount {
+    std::uint32_t recno = 0;
+    std::string part;
+    double seq = 0;
+    long double amount = 0; // what those lines come to
+};
+
+struct CalculationPreview {
+    bool ok = false;
+    std::string error; // why the run could not be computed (a level that is not a digit, ...)
+    std::vector<AmountDifference> differences; // in statement order, summary lines last
+    std::vector<DroppedAmount> droppedAmounts;
+    long double subWorkTotal = 0; // the sub-work total the run would store
+    long double grandTotal = 0;   // the total bid amount the run would store in BID.MEM
+};
+
+// The run of CalculateStatement (same settings, same selection) computed and compared with the
+// stored amounts, writing nothing. The filter ends as CalculateStatement leaves it.
+CalculationPreview PreviewCalculation(store::TOrvTable& table, const CalculationSettings& settings);
 
 // x with the pattern "#,###": rounded to whole won, thousands grouped with ",", zero as the empty
 // text.
