@@ -2,13 +2,17 @@
 
 #include "app/MessageLayer.h"
 #include "app/TFM_BidJungBo.h"
+#include "app/TFm_BackupList.h"
 #include "app/TFm_BidDisk.h"
+#include "app/TFm_CheckList.h"
 #include "app/model/SubmissionDisk.h"
 #include "app/model/DataCheck.h"
 #include "app/model/StartPasses.h"
 #include "app/model/StartUp.h"
 #include "statement/model/Calculation.h"
 #include "statement/model/LineKind.h"
+#include "statement/model/NumberFunctions.h"
+#include "store/MemFile.h"
 #include "statement/ui/PriceDialogs.h"
 #include "grid/TOrvGrid.h"
 #include "grid/WidgetText.h"
@@ -147,6 +151,10 @@ void TFm_BidMain::BuildControls()
     connect(m_buttons.info, &QToolButton::clicked, this, &TFm_BidMain::ProjectInfoDialog);
     connect(m_buttons.disk, &QToolButton::clicked, this, &TFm_BidMain::DiskCommand);
     connect(m_buttons.report, &QToolButton::clicked, this, &TFm_BidMain::ReportCommand);
+    connect(m_buttons.check, &QToolButton::clicked, this, &TFm_BidMain::SubmissionCheckCommand);
+    priceQuestions.runChange = [this](const std::string& label, const std::function<void()>& write) {
+        RunChange(label, write);
+    };
     askSubmissionFolder = [this]() -> std::string {
         TFm_BidDisk dialog(this);
         dialog.exec();
@@ -166,10 +174,20 @@ void TFm_BidMain::BuildMenus()
     work->addAction(QStringLiteral("해당공사내역"), this, [this] { SelectTabFromMenu(kTabNae); });
     work->addSeparator();
     work->addAction(QStringLiteral("디스켓만들기"), this, &TFm_BidMain::DiskCommand);
+    work->addAction(QStringLiteral("제출 전 검사"), QKeySequence(Qt::CTRL | Qt::Key_K), this,
+                    &TFm_BidMain::SubmissionCheckCommand);
+    work->addAction(QStringLiteral("백업에서 복원…"), this, &TFm_BidMain::RestoreCommand);
     work->addSeparator();
     work->addAction(QStringLiteral("종료"), this, &QWidget::close);
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("편집"));
+    m_undoAction = edit->addAction(QStringLiteral("실행 취소"), QKeySequence(Qt::CTRL | Qt::Key_Z), this,
+                                   &TFm_BidMain::UndoCommand);
+    m_redoAction = edit->addAction(QStringLiteral("다시 실행"), QKeySequence(Qt::CTRL | Qt::Key_Y), this,
+                                   &TFm_BidMain::RedoCommand);
+    m_undoAction->setEnabled(false);
+    m_redoAction->setEnabled(false);
+    edit->addSeparator();
     edit->addAction(QStringLiteral("내역서계산"), QKeySequence(Qt::Key_F3), this, &TFm_BidMain::CalculateCommand);
     edit->addAction(QStringLiteral("공종찾기"), QKeySequence(Qt::Key_F4), this, &TFm_BidMain::FindWorkItem);
     edit->addAction(QStringLiteral("공사정보"), this, &TFm_BidMain::ProjectInfoDialog);
@@ -219,6 +237,10 @@ QWidget* TFm_BidMain::BuildFooter()
     m_itemLabel->setObjectName(QStringLiteral("C_Lbl_Item"));
     statusBar()->addWidget(m_positionLabel);
     statusBar()->addWidget(m_itemLabel, 1);
+    m_staleStatus = new QLabel(this);
+    m_staleStatus->setObjectName(QStringLiteral("C_Lbl_Stale"));
+    m_staleStatus->setStyleSheet(QStringLiteral("color: red"));
+    statusBar()->addPermanentWidget(m_staleStatus);
 
     row->addStretch(1);
     const char* captions[] = {"재료비", "노무비", "경비", "단가계", "재료비금액", "노무비금액", "경비금액", "금액계"};
@@ -254,7 +276,8 @@ QWidget* TFm_BidMain::BuildTopBar()
     m_buttons.report->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_buttons.info = MakeButton(bar, "C_Sbt_JungBo", QStringLiteral("공사정보"), "공사정보를 수정/저장(Ctrl+I)");
     m_buttons.disk = MakeButton(bar, "C_Sbt_Disk", QStringLiteral("디스켓만들기"), "배포디스켓 만들기(Ctrl+D)");
-    for (QToolButton* b : {m_buttons.exit, m_buttons.report, m_buttons.info, m_buttons.disk}) {
+    m_buttons.check = MakeButton(bar, "C_Sbt_Check", QStringLiteral("제출 전 검사"), "제출 전 검사(Ctrl+K)");
+    for (QToolButton* b : {m_buttons.exit, m_buttons.report, m_buttons.info, m_buttons.disk, m_buttons.check}) {
         b->setMinimumSize(44, 44);
         b->setIconSize(QSize(28, 28));
         row->addWidget(b);
@@ -362,6 +385,7 @@ void TFm_BidMain::Create(const StartOptions& options)
     if (store::FileExistsIn(m_data.dataDir, "Bid.MEM"))
         ReadHeader();
     m_path->setText(QFile::decodeName(QByteArray::fromStdString(m_data.dataDir)));
+    m_runBackup.SetDataDirectory(m_data.dataDir);
     m_part->clear();
     if (m_data.projectType == kProjectSingle)
         m_tabs->setCurrentIndex(kTabNae);
@@ -398,6 +422,8 @@ void TFm_BidMain::ProjectInfoDialog()
 
 void TFm_BidMain::DiskCommand()
 {
+    if (!ConfirmSubmissionCheck())
+        return;
     const std::string target = askSubmissionFolder ? askSubmissionFolder() : std::string();
     if (target.empty())
         return; // cancelled: nothing copied, the table stays open
@@ -589,7 +615,7 @@ void TFm_BidMain::CalculateCommand()
         BeforeLeavingSummary();
     m_panel->SetViewFilter(QStringLiteral("2"), CurrentPartCode());
     statement::CalculationResult result;
-    {
+    const bool ran = RunChange("내역서계산", [&] {
         statement::WaitCursor wait;
         statement::CalculationSettings settings;
         settings.projectType = m_data.projectType;
@@ -597,11 +623,15 @@ void TFm_BidMain::CalculateCommand()
         settings.memPath = store::ResolvePath(m_data.dataDir, kBidMemName);
         settings.beep = [] { QApplication::beep(); };
         result = statement::CalculateStatement(*m_data.table, settings);
+    });
+    if (!ran) {
+        AfterChange(m_tabs->currentIndex());
+        return;
     }
     if (result.ok) {
-        m_total->setText(QStringLiteral("0"));
+        SetTotalAmount("0");
         ShowMessageBox(result.message, std::string(), MessageIcon::None, MessageButtons::Ok);
-        m_total->setText(QString::fromStdString(result.totalLabel));
+        SetTotalAmount(result.totalLabel);
         m_panel->ReloadRows();
     } else if (!result.error.empty()) {
         ShowMessageBox(result.error, store::kCaptionError, MessageIcon::Error, MessageButtons::Ok);
@@ -611,16 +641,19 @@ void TFm_BidMain::CalculateCommand()
 
 void TFm_BidMain::SetTotalAmount(const std::string& text)
 {
-    m_total->setText(QString::fromStdString(text));
+    m_totalFigure = QString::fromStdString(text);
+    ShowTotal();
 }
 
 void TFm_BidMain::PlaceTotal()
 {
     const int width = m_header->width();
-    m_totalCaption->move(width - kTotalCaptionFromRight, m_totalCaption->y());
-    m_total->move(width - kTotalAmountFromRight, m_total->y());
+    // A stale total carries "(재계산 필요)" and grows to the left.
+    const int grow = m_total->text().endsWith(QStringLiteral(")")) ? 110 : 0;
+    m_totalCaption->move(width - kTotalCaptionFromRight - grow, m_totalCaption->y());
+    m_total->setGeometry(width - kTotalAmountFromRight - grow, m_total->y(), 140 + grow, m_total->height());
     // The data path shares the row: it ends before the total begins.
-    m_path->resize(std::max(0, width - kTotalCaptionFromRight - 8 - m_path->x()), m_path->height());
+    m_path->resize(std::max(0, width - kTotalCaptionFromRight - grow - 8 - m_path->x()), m_path->height());
 }
 
 bool TFm_BidMain::eventFilter(QObject* watched, QEvent* event)
@@ -654,6 +687,7 @@ bool TFm_BidMain::RunShowSequence()
     if (!ok)
         return FailShowSequence();
     ShowStatementPanel();
+    UpdateStaleMarks();
     emit ShowSequenceFinished(true);
     return true;
 }
@@ -718,6 +752,8 @@ void TFm_BidMain::ReportCommand()
 {
     if (!m_data.table || !m_data.table->IsOpen())
         return;
+    if (!ConfirmSubmissionCheck())
+        return;
     // With printers installed the default one must be usable; without any, reports are printed to
     // a PDF file of the user's choice.
     if (!QPrinterInfo::availablePrinters().isEmpty()) {
@@ -744,6 +780,196 @@ void TFm_BidMain::ReportCommand()
     reports::Tfm_BidRpt dialog(setup, this);
     dialog.exec();
     apollo.Query(filter);
+}
+
+statement::CheckSettings TFm_BidMain::CheckSettingsOfData() const
+{
+    statement::CheckSettings settings;
+    settings.projectType = m_data.projectType;
+    settings.memPath = store::ResolvePath(m_data.dataDir, kBidMemName);
+    settings.originalDir = statement::OriginalDirectory(m_data.dataDir);
+    return settings;
+}
+
+void TFm_BidMain::ShowTotal()
+{
+    const bool stale = !m_stale.staleParts.empty() || m_stale.bidAmountStale;
+    m_total->setText(stale ? m_totalFigure + QStringLiteral(" (재계산 필요)") : m_totalFigure);
+    m_total->setStyleSheet(stale ? QStringLiteral("color: red") : QString());
+    PlaceTotal();
+}
+
+void TFm_BidMain::UpdateStaleMarks()
+{
+    if (!m_data.table || !m_data.table->IsOpen())
+        return;
+    {
+        statement::WaitCursor wait;
+        m_stale = statement::CheckStaleAmounts(*m_data.table, CheckSettingsOfData());
+    }
+    QStringList parts;
+    for (const std::string& part : m_stale.staleParts)
+        parts << QString::fromStdString(part);
+    QString status;
+    if (!parts.isEmpty())
+        status = QStringLiteral("내역서계산(F3) 필요: ") + parts.join(QStringLiteral(", "));
+    else if (m_stale.bidAmountStale)
+        status = QStringLiteral("내역서계산(F3) 필요: 입찰금액");
+    m_staleStatus->setText(status);
+    ShowTotal();
+    if (m_panel) {
+        m_panel->SetStaleParts(m_stale.staleParts);
+        m_panel->ReloadRows(); // the check read the table under other filters
+    }
+}
+
+bool TFm_BidMain::RunChange(const std::string& label, const std::function<void()>& step)
+{
+    if (!m_data.table || !m_data.table->IsOpen())
+        return false;
+    std::string error;
+    if (!m_runBackup.Ensure(error)) {
+        ShowMessageBox(statement::BackupRefusedText(error), store::kCaptionError, MessageIcon::Error);
+        return false;
+    }
+    try {
+        m_history.Record(*m_data.table, store::ResolvePath(m_data.dataDir, kBidMemName), label, step);
+    } catch (...) {
+        UpdateUndoActions();
+        UpdateStaleMarks();
+        throw;
+    }
+    UpdateUndoActions();
+    UpdateStaleMarks();
+    return true;
+}
+
+void TFm_BidMain::UpdateUndoActions()
+{
+    m_undoAction->setEnabled(m_history.CanUndo());
+    m_redoAction->setEnabled(m_history.CanRedo());
+    m_undoAction->setStatusTip(QString::fromStdString(m_history.UndoLabel()));
+    m_redoAction->setStatusTip(QString::fromStdString(m_history.RedoLabel()));
+}
+
+void TFm_BidMain::UndoCommand()
+{
+    if (!m_panel || !m_data.table || !m_data.table->IsOpen() || !m_history.CanUndo())
+        return;
+    const std::string memPath = store::ResolvePath(m_data.dataDir, kBidMemName);
+    std::string error;
+    if (!m_history.Undo(*m_data.table, memPath, error))
+        ShowMessageBox(error, store::kCaptionError, MessageIcon::Error);
+    const std::string ipmt = store::ReadMemVar(memPath, "CMN_IPMT");
+    SetTotalAmount(statement::FormatGroupedWon(ipmt.empty() ? 0 : statement::TextToNumber(ipmt)));
+    UpdateUndoActions();
+    UpdateStaleMarks();
+}
+
+void TFm_BidMain::RedoCommand()
+{
+    if (!m_panel || !m_data.table || !m_data.table->IsOpen() || !m_history.CanRedo())
+        return;
+    const std::string memPath = store::ResolvePath(m_data.dataDir, kBidMemName);
+    std::string error;
+    if (!m_history.Redo(*m_data.table, memPath, error))
+        ShowMessageBox(error, store::kCaptionError, MessageIcon::Error);
+    const std::string ipmt = store::ReadMemVar(memPath, "CMN_IPMT");
+    SetTotalAmount(statement::FormatGroupedWon(ipmt.empty() ? 0 : statement::TextToNumber(ipmt)));
+    UpdateUndoActions();
+    UpdateStaleMarks();
+}
+
+bool TFm_BidMain::ConfirmSubmissionCheck()
+{
+    if (!m_data.table || !m_data.table->IsOpen())
+        return true;
+    statement::CheckReport report;
+    {
+        statement::WaitCursor wait;
+        report = statement::CheckSubmission(*m_data.table, CheckSettingsOfData());
+    }
+    if (m_panel)
+        m_panel->ReloadRows();
+    if (report.findings.empty())
+        return true;
+    return AskYesNoDefaultNo("제출 전 검사에서 " + std::to_string(report.findings.size()) +
+                                 "건을 찾았습니다.\r그래도 계속하겠습니까?",
+                             store::kCaptionConfirm);
+}
+
+void TFm_BidMain::SubmissionCheckCommand()
+{
+    if (!m_panel || !m_data.table || !m_data.table->IsOpen())
+        return;
+    statement::CheckReport report;
+    {
+        statement::WaitCursor wait;
+        report = statement::CheckSubmission(*m_data.table, CheckSettingsOfData());
+    }
+    m_panel->ReloadRows();
+    TFm_CheckList dialog(report, this);
+    dialog.goToLine = [this](const statement::Finding& f) { GoToFinding(f); };
+    if (runCheckList)
+        runCheckList(dialog);
+    else
+        dialog.exec();
+}
+
+void TFm_BidMain::GoToFinding(const statement::Finding& finding)
+{
+    if (!m_panel || finding.recno == 0)
+        return;
+    if (!finding.part.empty() && finding.part.front() == 'T') {
+        SelectTabQuietly(kTabChong);
+        m_panel->ShowView(QStringLiteral("1"), CurrentPartCode());
+    } else {
+        m_data.partCode = m_data.projectType == kProjectSingle || finding.part.size() < 2 ? std::string()
+                                                                                          : finding.part.substr(1);
+        SelectTabQuietly(kTabNae);
+        m_panel->ShowView(QStringLiteral("3"), CurrentPartCode());
+    }
+    m_panel->ShowFromRecord(finding.recno);
+    static_cast<QWidget*>(m_panel->XGrid())->setFocus();
+}
+
+void TFm_BidMain::RestoreCommand()
+{
+    if (!m_data.table)
+        return;
+    const std::vector<statement::BackupEntry> backups = statement::ListBackups(m_data.dataDir);
+    if (backups.empty()) {
+        ShowMessageBox("복원할 백업이 없습니다.", store::kCaptionNotice, MessageIcon::Information);
+        return;
+    }
+    int chosen = -1;
+    if (chooseBackup) {
+        chosen = chooseBackup(backups);
+    } else {
+        TFm_BackupList dialog(backups, this);
+        if (dialog.exec() == QDialog::Accepted)
+            chosen = dialog.Chosen();
+    }
+    if (chosen < 0 || chosen >= static_cast<int>(backups.size()))
+        return;
+    const statement::BackupEntry& backup = backups[static_cast<std::size_t>(chosen)];
+    std::string error;
+    // The present state first, so that the restore itself can be taken back.
+    if (!statement::TakeBackup(m_data.dataDir, error, 0, backup.name)) {
+        ShowMessageBox(statement::BackupRefusedText(error), store::kCaptionError, MessageIcon::Error);
+        return;
+    }
+    if (m_data.table->IsOpen())
+        m_data.table->Close();
+    const bool restored = statement::RestoreBackup(m_data.dataDir, backup, error);
+    m_history.Clear();
+    UpdateUndoActions();
+    if (!restored)
+        ShowMessageBox("백업을 복원할 수 없습니다.\r" + error, store::kCaptionError, MessageIcon::Error);
+    const std::string ipmt = store::ReadMemVar(store::ResolvePath(m_data.dataDir, kBidMemName), "CMN_IPMT");
+    m_totalFigure = QString::fromStdString(statement::FormatGroupedWon(ipmt.empty() ? 0 : statement::TextToNumber(ipmt)));
+    m_data.started = true;
+    RunShowSequence();
 }
 
 } // namespace app

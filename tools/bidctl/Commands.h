@@ -15,6 +15,7 @@ int CmdInfo(const std::vector<std::string>& args);
 int CmdCheck(const std::vector<std::string>& args);
 int CmdCalc(const std::vector<std::string>& args);
 int CmdPrice(const std::vector<std::string>& args);
+int CmdVerify(const std::vector<std::string>& args);
 // Needs the Qt layers (built with BID_GUI).
 int CmdReport(const std::vector<std::string>& args);
 

@@ -24,6 +24,9 @@ const char* const kUsage =
     "                 점검 후 세부공사 P(복합공사의 기본값 1)를 계산합니다 (내역서계산, F3)\n"
     "  price DIR [--part P] --seq S (--price X | --split M L E)\n"
     "                 점검 후 공사내역의 순번 S 줄에 단가(또는 재료비/노무비/경비)를 넣습니다\n"
+    "  verify DIR [--json]\n"
+    "                 제출 전 검사: 다시 계산할 금액, 단가 없는 줄, 원본과 달라진 줄 등을 찾습니다\n"
+    "                 (읽기만 합니다; 찾은 것이 없으면 0, 있으면 1)\n"
 #ifdef BIDCTL_REPORTS
     "  report DIR --kind K [--part P] [--first-page N] [--portrait] --out FILE.pdf\n"
     "                 점검 후 보고서 K(0 총괄 집계장, 1 총괄 내역서, 2 입찰 내역서, 3 재/노/경,\n"
@@ -95,6 +98,7 @@ int main(int argc, char** argv)
         {"check", CmdCheck},
         {"calc", CmdCalc},
         {"price", CmdPrice},
+        {"verify", CmdVerify},
 #ifdef BIDCTL_REPORTS
         {"report", CmdReport},
 #endif

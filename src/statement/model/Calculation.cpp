@@ -101,9 +101,8 @@ struct Line {
     std::uint16_t assigned = 0; // bit per Num: the run assigns the field
     std::array<double, kNumCount> stored{}; // as read
     std::array<double, kNumCount> value{};  // as read, then as assigned
-    // A level-"0" heading: the amounts of the lines under it reach no total. What they came to.
-    bool dropsAmounts = false;
-    long double dropped = 0;
+    bool item = false;       // priced by its quantity in pass 2
+    bool levelZero = false;  // a level-"0" heading (the run beeps)
 
     void Set(Num f, long double x)
     {
@@ -250,6 +249,7 @@ RollUp PriceAndRollUp(std::vector<Line>& lines, const std::function<void()>& bee
         const bool heading =
             line.quantity == 0 || (line.level != '0' && HasChildren(line.level, line.nextLevel));
         if (!heading) {
+            line.item = true;
             const long double q = line.quantity;
             line.Set(Cost, Cut(q * line.value[Pric]));
             line.Set(Ma, Cut(q * line.value[Ma0]));
@@ -272,8 +272,7 @@ RollUp PriceAndRollUp(std::vector<Line>& lines, const std::function<void()>& bee
             if (v == 0) {
                 if (beep)
                     beep();
-                line.dropsAmounts = true;
-                line.dropped = slots[1].amount;
+                line.levelZero = true;
                 line.Set(Cost, 0);
                 line.Set(Ma, 0);
                 line.Set(La, 0);
@@ -464,11 +463,14 @@ CalculationPreview PreviewCalculation(store::TOrvTable& table, const Calculation
                 preview.differences.push_back({line.recno, line.part, line.seq, line.level, heading, summaryLine,
                                                kNumNames[f], line.stored[f], line.value[f]});
             }
-            if (line.dropsAmounts)
-                preview.droppedAmounts.push_back({line.recno, line.part, line.seq, line.dropped});
+            if (line.levelZero)
+                preview.levelZeroHeadings.push_back({line.recno, line.part, line.seq});
         };
-        for (const Line& line : run.lines)
+        for (const Line& line : run.lines) {
             collect(line, false);
+            if (line.item)
+                preview.itemTotal += line.value[Cost];
+        }
         for (const Line& line : run.summary)
             collect(line, true);
         preview.subWorkTotal = run.rollUp.part.amount;

@@ -66,20 +66,22 @@ struct AmountDifference {
     double computed = 0;
 };
 
-// A level-"0" heading: the amounts of the lines under it reach no heading above it.
-struct DroppedAmount {
+// A line of the run, by record, part and sequence number.
+struct LinePlace {
     std::uint32_t recno = 0;
     std::string part;
     double seq = 0;
-    long double amount = 0; // what those lines come to
 };
 
 struct CalculationPreview {
     bool ok = false;
     std::string error; // why the run could not be computed (a level that is not a digit, ...)
     std::vector<AmountDifference> differences; // in statement order, summary lines last
-    std::vector<DroppedAmount> droppedAmounts;
+    std::vector<LinePlace> levelZeroHeadings; // level-"0" lines without a quantity (the run beeps)
     long double subWorkTotal = 0; // the sub-work total the run would store
+    // The amounts of every priced line of the sub-work together. More than the sub-work total when
+    // lines reach no total (under a level-"0" heading, outside every first-level heading).
+    long double itemTotal = 0;
     long double grandTotal = 0;   // the total bid amount the run would store in BID.MEM
 };
 

@@ -129,7 +129,7 @@ bool KeepOriginal(const std::string& dataDir, std::string& error)
     return true;
 }
 
-bool TakeBackup(const std::string& dataDir, std::string& error, long long now)
+bool TakeBackup(const std::string& dataDir, std::string& error, long long now, const std::string& keep)
 {
     const std::time_t t = now != 0 ? static_cast<std::time_t>(now) : std::time(nullptr);
     std::tm local{};
@@ -153,8 +153,10 @@ bool TakeBackup(const std::string& dataDir, std::string& error, long long now)
         fs::remove_all(folder, ec);
         return false;
     }
-    const std::vector<std::string> names = BackupNames(dataDir);
-    for (std::size_t i = kBackupsKept; i < names.size(); ++i)
+    std::vector<std::string> names = BackupNames(dataDir);
+    std::erase(names, keep);
+    const std::size_t kept = keep.empty() ? kBackupsKept : kBackupsKept - 1;
+    for (std::size_t i = kept; i < names.size(); ++i)
         fs::remove_all(store::JoinPath(root, names[i]), ec);
     return true;
 }

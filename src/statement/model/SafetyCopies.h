@@ -37,8 +37,8 @@ struct BackupEntry {
 // Copies BID.DBF and BID.MEM into a new folder 백업/<now>, then removes the oldest backups beyond
 // kBackupsKept. False with `error` when either copy failed; the new folder is then removed and
 // the older backups stay. `now` (seconds since the epoch, local time) is for tests; 0 takes the
-// clock.
-bool TakeBackup(const std::string& dataDir, std::string& error, long long now = 0);
+// clock. The backup named `keep` is never removed (the one about to be restored).
+bool TakeBackup(const std::string& dataDir, std::string& error, long long now = 0, const std::string& keep = {});
 
 // The backups of a data directory, newest first. Folders whose name is not a backup name, or that
 // lack either file, are not listed.

@@ -242,14 +242,22 @@ void CheckAmounts(store::TOrvTable& table, const CheckSettings& settings, const 
             report.findings.push_back(std::move(f));
             report.staleParts.insert(part);
         }
-        for (const DroppedAmount& d : preview.droppedAmounts) {
+        const long double dropped = preview.itemTotal - preview.subWorkTotal;
+        if (std::fabs(static_cast<double>(dropped)) >= 0.5) {
             Finding f;
             f.kind = FindingKind::DroppedAmount;
-            f.part = Trim(d.part);
-            f.seq = std::lround(d.seq);
-            f.recno = d.recno;
-            f.description = "단계 \"0\"의 제목 줄입니다: 그 아래 줄들의 금액은 어느 합계에도 들어가지 않습니다";
-            f.figures.push_back({"빠진 금액", WonText(d.amount)});
+            f.part = part;
+            if (!preview.levelZeroHeadings.empty()) {
+                const LinePlace& at = preview.levelZeroHeadings.front();
+                f.seq = std::lround(at.seq);
+                f.recno = at.recno;
+                f.description = "단계 \"0\"의 제목 줄 아래 줄들의 금액이 어느 합계에도 들어가지 않습니다";
+            } else {
+                f.description = "어느 합계에도 들어가지 않는 줄이 있습니다";
+            }
+            f.figures.push_back({"줄 금액의 합", WonText(preview.itemTotal)});
+            f.figures.push_back({"공사 합계", WonText(preview.subWorkTotal)});
+            f.figures.push_back({"빠진 금액", WonText(dropped)});
             report.findings.push_back(std::move(f));
         }
     }
