@@ -84,6 +84,14 @@ QLabel* MakeLabel(QWidget* parent, const char* objectName, const QString& text, 
 
 
 
+// The total label's figure for the bid amount in BID.MEM.
+std::string TotalOfMem(const std::string& memPath)
+{
+    const std::string ipmt = store::ReadMemVar(memPath, "CMN_IPMT");
+    const std::string text = statement::FormatGroupedWon(ipmt.empty() ? 0 : statement::TextToNumber(ipmt));
+    return text.empty() ? std::string("0") : text;
+}
+
 int PrimaryScreenWidth()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -860,8 +868,7 @@ void TFm_BidMain::UndoCommand()
     std::string error;
     if (!m_history.Undo(*m_data.table, memPath, error))
         ShowMessageBox(error, store::kCaptionError, MessageIcon::Error);
-    const std::string ipmt = store::ReadMemVar(memPath, "CMN_IPMT");
-    SetTotalAmount(statement::FormatGroupedWon(ipmt.empty() ? 0 : statement::TextToNumber(ipmt)));
+    SetTotalAmount(TotalOfMem(memPath));
     UpdateUndoActions();
     UpdateStaleMarks();
 }
@@ -874,8 +881,7 @@ void TFm_BidMain::RedoCommand()
     std::string error;
     if (!m_history.Redo(*m_data.table, memPath, error))
         ShowMessageBox(error, store::kCaptionError, MessageIcon::Error);
-    const std::string ipmt = store::ReadMemVar(memPath, "CMN_IPMT");
-    SetTotalAmount(statement::FormatGroupedWon(ipmt.empty() ? 0 : statement::TextToNumber(ipmt)));
+    SetTotalAmount(TotalOfMem(memPath));
     UpdateUndoActions();
     UpdateStaleMarks();
 }
@@ -966,8 +972,7 @@ void TFm_BidMain::RestoreCommand()
     UpdateUndoActions();
     if (!restored)
         ShowMessageBox("백업을 복원할 수 없습니다.\r" + error, store::kCaptionError, MessageIcon::Error);
-    const std::string ipmt = store::ReadMemVar(store::ResolvePath(m_data.dataDir, kBidMemName), "CMN_IPMT");
-    m_totalFigure = QString::fromStdString(statement::FormatGroupedWon(ipmt.empty() ? 0 : statement::TextToNumber(ipmt)));
+    m_totalFigure = QString::fromStdString(TotalOfMem(store::ResolvePath(m_data.dataDir, kBidMemName)));
     m_data.started = true;
     RunShowSequence();
 }

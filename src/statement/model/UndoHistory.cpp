@@ -51,9 +51,11 @@ void Diff(const store::WorkArea& area, const std::string& before, UndoHistory::S
 
 std::string_view CurrentBytes(const store::WorkArea& area, const UndoHistory::FieldChange& c)
 {
+    const char* record = area.File().Record(c.recno);
     if (c.field < 0)
-        return {area.File().Record(c.recno), 1};
-    return area.FieldBytes(c.field);
+        return {record, 1};
+    const store::DbfField& f = area.Fields()[static_cast<std::size_t>(c.field)];
+    return {record + f.offset, static_cast<std::size_t>(f.width)};
 }
 
 } // namespace
