@@ -84,6 +84,23 @@ QLabel* MakeLabel(QWidget* parent, const char* objectName, const QString& text, 
 
 
 
+// The table's filter put back after a check, which reads under filters of its own.
+class KeepFilter {
+public:
+    explicit KeepFilter(store::TOrvTable& table) : m_table(table), m_filter(table.Apollo().Filter()) {}
+    ~KeepFilter()
+    {
+        if (m_table.IsOpen())
+            m_table.Apollo().Query(m_filter);
+    }
+    KeepFilter(const KeepFilter&) = delete;
+    KeepFilter& operator=(const KeepFilter&) = delete;
+
+private:
+    store::TOrvTable& m_table;
+    std::string m_filter;
+};
+
 // The total label's figure for the bid amount in BID.MEM.
 std::string TotalOfMem(const std::string& memPath)
 {
@@ -290,6 +307,8 @@ QWidget* TFm_BidMain::BuildTopBar()
         b->setIconSize(QSize(28, 28));
         row->addWidget(b);
     }
+    // On a narrow window the check's button gives way rather than widen it (it is also Ctrl+K).
+    m_buttons.check->setMinimumSize(1, 44);
     row->addStretch(1);
 
     m_tabs = new QTabWidget(bar);
@@ -813,6 +832,7 @@ void TFm_BidMain::UpdateStaleMarks()
         return;
     {
         statement::WaitCursor wait;
+        const KeepFilter keep(*m_data.table);
         m_stale = statement::CheckStaleAmounts(*m_data.table, CheckSettingsOfData());
     }
     QStringList parts;
@@ -893,6 +913,7 @@ bool TFm_BidMain::ConfirmSubmissionCheck()
     statement::CheckReport report;
     {
         statement::WaitCursor wait;
+        const KeepFilter keep(*m_data.table);
         report = statement::CheckSubmission(*m_data.table, CheckSettingsOfData());
     }
     if (m_panel)
@@ -911,6 +932,7 @@ void TFm_BidMain::SubmissionCheckCommand()
     statement::CheckReport report;
     {
         statement::WaitCursor wait;
+        const KeepFilter keep(*m_data.table);
         report = statement::CheckSubmission(*m_data.table, CheckSettingsOfData());
     }
     m_panel->ReloadRows();

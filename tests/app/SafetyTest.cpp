@@ -120,11 +120,14 @@ TEST_F(SafetyTest, CheckListsFindingsAndADoubleClickGoesToTheLine)
     const std::vector<std::string> rows = CheckRows([](app::TFm_CheckList& dialog) {
         // The heading of U1 is the first finding; a double click on it goes there.
         QTableWidget* list = dialog.List();
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         const QRect cell = list->visualItemRect(list->item(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
     });
     EXPECT_EQ(rows, (std::vector<std::string>{"제목 금액 불일치|U1 순번 1", "총괄집계 불일치|T1 순번 1",
-                                              "단가 없음|U1 순번 3", "단가 없음|U2 순번 2"}));
+                                              "입찰금액 불일치|", "단가 없음|U1 순번 3", "단가 없음|U2 순번 2"}));
     EXPECT_EQ(m_window->MainTabs()->currentIndex(), TFm_BidMain::kTabNae);
     EXPECT_EQ(Panel().ViewKind(), "3");
     EXPECT_EQ(Panel().List().Record(1).part, "U1");

@@ -205,10 +205,13 @@ TEST_F(SubmissionCheckTest, CompoundWorksCompareTheSummaryLineAndTheBidAmount)
            {.part = "U1", .seq = 3, .level = "2", .qqty = 3, .pric = 100, .ma0 = 100, .cost = 300, .ma = 300}},
           "2", "2000");
     const CheckReport report = Check();
-    EXPECT_EQ(Kinds(report), (std::vector<std::string>{"stale-subwork"}));
+    // CMN_IPMT matches the summary lines but not the total F3 would store.
+    EXPECT_EQ(Kinds(report), (std::vector<std::string>{"stale-bid-amount", "stale-subwork"}));
     EXPECT_EQ(report.findings[0].part, "T1");
     EXPECT_EQ(report.staleParts, std::set<std::string>{"U1"});
-    EXPECT_FALSE(report.bidAmountStale);
+    EXPECT_TRUE(report.bidAmountStale);
+    ASSERT_EQ(report.findings[1].figures.size(), 3u);
+    EXPECT_EQ(report.findings[1].figures[2].value, "2,300");
 }
 
 TEST_F(SubmissionCheckTest, SaysWhenThereIsNoOriginalAndWhenItWasTakenLate)

@@ -204,6 +204,7 @@ void CheckAmounts(store::TOrvTable& table, const CheckSettings& settings, const 
 {
     const bool single = IsSingleWork(settings.projectType);
     long double singleTotal = 0;
+    std::map<std::string, long double> computedTotals; // sub-work ("U1") to the total F3 would store
     for (const std::string& part : SubWorks(lines)) {
         CalculationSettings run;
         run.projectType = settings.projectType;
@@ -222,6 +223,7 @@ void CheckAmounts(store::TOrvTable& table, const CheckSettings& settings, const 
             continue;
         }
         singleTotal = preview.subWorkTotal;
+        computedTotals[part] = preview.subWorkTotal;
         // One finding per line, with every field that differs.
         for (std::size_t i = 0; i < preview.differences.size();) {
             const AmountDifference& first = preview.differences[i];
@@ -263,23 +265,31 @@ void CheckAmounts(store::TOrvTable& table, const CheckSettings& settings, const 
     }
 
     // The bid amount: the sum of the 총괄집계 lines (compound works) or the work's total.
+    // The bid amount F3 would store: every summary line with its sub-work's total as computed now.
     long double bidAmount = 0;
+    long double computedAmount = 0;
     if (single) {
-        bidAmount = singleTotal;
+        bidAmount = computedAmount = singleTotal;
     } else {
-        for (const ScanLine& line : lines)
-            if (!line.part.empty() && line.part.front() == 'T')
-                bidAmount += line.cost;
+        for (const ScanLine& line : lines) {
+            if (line.part.empty() || line.part.front() != 'T')
+                continue;
+            bidAmount += line.cost;
+            const auto computed = computedTotals.find("U" + line.part.substr(1));
+            computedAmount += computed != computedTotals.end() ? computed->second : line.cost;
+        }
     }
     const std::string stored = store::ReadMemVar(settings.memPath, store::kMemVarNames[store::CMN_IPMT].name);
     const long double ipmt = stored.empty() ? 0 : TextToNumber(stored);
-    if (std::fabs(static_cast<double>(ipmt - bidAmount)) >= 0.5) {
+    if (std::fabs(static_cast<double>(ipmt - bidAmount)) >= 0.5 ||
+        std::fabs(static_cast<double>(ipmt - computedAmount)) >= 0.5) {
         Finding f;
         f.kind = FindingKind::StaleBidAmount;
-        f.description = single ? "BID.MEM의 입찰금액(CMN_IPMT)이 공사 합계와 다릅니다 (내역서계산 필요)"
-                               : "BID.MEM의 입찰금액(CMN_IPMT)이 총괄집계 줄들의 합계와 다릅니다 (내역서계산 필요)";
+        f.description = "BID.MEM의 입찰금액(CMN_IPMT)이 내역서계산으로 나올 금액과 다릅니다 (내역서계산 필요)";
         f.figures.push_back({"CMN_IPMT", WonText(ipmt)});
-        f.figures.push_back({single ? "공사 합계" : "총괄집계 합계", WonText(bidAmount)});
+        if (!single)
+            f.figures.push_back({"총괄집계 합계", WonText(bidAmount)});
+        f.figures.push_back({"계산한 입찰금액", WonText(computedAmount)});
         report.findings.push_back(std::move(f));
         report.bidAmountStale = true;
     }
