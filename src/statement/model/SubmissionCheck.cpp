@@ -14,7 +14,7 @@
 
 #include <cmath>
 #include <map>
-#include <unordered_map>
+#include <algorithm>
 
 namespace statement {
 namespace {
@@ -69,7 +69,13 @@ struct ScanLine {
     bool deleted = false;
     std::string des, size, unit; // CP949, trailing blanks cut
 
-    std::string Key() const { return part + "|" + std::to_string(seq); }
+    // Part (up to two bytes) and sequence number as one number, for matching lines.
+    std::uint64_t Key() const
+    {
+        const std::uint64_t a = part.size() > 0 ? static_cast<unsigned char>(part[0]) : 0;
+        const std::uint64_t b = part.size() > 1 ? static_cast<unsigned char>(part[1]) : 0;
+        return (a << 56) | (b << 48) | (static_cast<std::uint64_t>(seq) & 0xFFFFFFFFFFFFull);
+    }
     bool Heading() const { return level != '0' && HasChildren(level, nextLevel); }
 };
 
@@ -402,41 +408,55 @@ void CompareWithOriginal(const CheckSettings& settings, const std::vector<ScanLi
         report.findings.push_back(std::move(f));
     }
 
-    std::unordered_map<std::string, const ScanLine*> byKey;
-    byKey.reserve(original.size());
-    for (const ScanLine& line : original)
-        byKey.emplace(line.Key(), &line);
-    std::unordered_map<std::string, const ScanLine*> presentByKey;
-    presentByKey.reserve(present.size());
-    for (const ScanLine& line : present)
-        presentByKey.emplace(line.Key(), &line);
+    // Lines matched by part and sequence number through two sorted lists of keys.
+    using Keyed = std::pair<std::uint64_t, const ScanLine*>;
+    auto sorted = [](const std::vector<ScanLine>& lines) {
+        std::vector<Keyed> keys;
+        keys.reserve(lines.size());
+        for (const ScanLine& line : lines)
+            keys.emplace_back(line.Key(), &line);
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const Keyed& x, const Keyed& y) { return x.first < y.first; });
+        return keys;
+    };
+    const std::vector<Keyed> was = sorted(original);
+    const std::vector<Keyed> now = sorted(present);
+    auto find = [](const std::vector<Keyed>& keys, std::uint64_t key) -> const ScanLine* {
+        const auto it = std::lower_bound(keys.begin(), keys.end(), key,
+                                         [](const Keyed& x, std::uint64_t k) { return x.first < k; });
+        return it != keys.end() && it->first == key ? it->second : nullptr;
+    };
 
     for (const ScanLine& line : present) {
-        const auto it = byKey.find(line.Key());
-        if (it == byKey.end()) {
+        const ScanLine* before = find(was, line.Key());
+        if (!before) {
             report.findings.push_back(
                 LineFinding(FindingKind::LineAdded, line, "원본에 없는 줄입니다: " + LineText(line)));
             continue;
         }
-        const ScanLine& was = *it->second;
+        const ScanLine& old = *before;
+        if (old.des == line.des && old.size == line.size && old.level == line.level &&
+            (line.Heading() || (old.quantity == line.quantity && old.unit == line.unit && old.fixed == line.fixed &&
+                                (!old.fixed || old.price == line.price))))
+            continue;
         Finding f = LineFinding(FindingKind::LineChanged, line, "원본과 다른 줄입니다: " + LineText(line));
-        CompareText(f, "명칭", was.des, line.des);
-        CompareText(f, "규격", was.size, line.size);
-        CompareText(f, "단계", std::string(1, was.level), std::string(1, line.level));
+        CompareText(f, "명칭", old.des, line.des);
+        CompareText(f, "규격", old.size, line.size);
+        CompareText(f, "단계", std::string(1, old.level), std::string(1, line.level));
         // A heading's quantity and unit are the program's to set (start-up and calculation).
         if (!line.Heading()) {
-            CompareNumber(f, "수량", was.quantity, line.quantity);
-            CompareText(f, "단위", was.unit, line.unit);
-            if (was.fixed != line.fixed)
-                f.figures.push_back({"단가고정 원본 → 현재", std::string(was.fixed ? "*" : "") + " → " + (line.fixed ? "*" : "")});
-            else if (was.fixed)
-                CompareNumber(f, "고정단가", was.price, line.price);
+            CompareNumber(f, "수량", old.quantity, line.quantity);
+            CompareText(f, "단위", old.unit, line.unit);
+            if (old.fixed != line.fixed)
+                f.figures.push_back({"단가고정 원본 → 현재", std::string(old.fixed ? "*" : "") + " → " + (line.fixed ? "*" : "")});
+            else if (old.fixed)
+                CompareNumber(f, "고정단가", old.price, line.price);
         }
         if (!f.figures.empty())
             report.findings.push_back(std::move(f));
     }
     for (const ScanLine& line : original) {
-        if (presentByKey.count(line.Key()) == 0) {
+        if (!find(now, line.Key())) {
             Finding f = LineFinding(FindingKind::LineRemoved, line, "원본의 줄이 없어졌습니다: " + LineText(line));
             f.recno = 0;
             report.findings.push_back(std::move(f));
@@ -447,13 +467,13 @@ void CompareWithOriginal(const CheckSettings& settings, const std::vector<ScanLi
     std::vector<const ScanLine*> presentOrder;
     presentOrder.reserve(present.size());
     for (const ScanLine& line : present)
-        if (byKey.count(line.Key()))
+        if (find(was, line.Key()))
             presentOrder.push_back(&line);
     std::sort(presentOrder.begin(), presentOrder.end(),
               [](const ScanLine* a, const ScanLine* b) { return a->recno < b->recno; });
     std::size_t p = 0;
     for (const ScanLine& line : original) {
-        if (presentByKey.count(line.Key()) == 0)
+        if (!find(now, line.Key()))
             continue;
         if (p < presentOrder.size() && presentOrder[p]->Key() != line.Key()) {
             Finding f = LineFinding(FindingKind::LineReordered, *presentOrder[p],
