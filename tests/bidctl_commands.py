@@ -76,7 +76,71 @@ def main():
         assert run("price", d, "--seq", "1")[0] == 2
         assert run("calc")[0] == 2
         assert run("calc", d + "/none")[0] == 1
-    print("1 passed, 0 failed")
+    verify()
+    print("2 passed, 0 failed")
+
+
+def set_quantity(d, rec, quantity):
+    """Writes F_QQTY of record `rec` straight into BID.DBF, as another program would."""
+    path = d + "/BID.DBF"
+    data = bytearray(open(path, "rb").read())
+    header = int.from_bytes(data[8:10], "little")
+    length = int.from_bytes(data[10:12], "little")
+    offset, at = 1, 32
+    while data[at] != 0x0D:
+        name = bytes(data[at:at + 11]).split(b"\0")[0].decode()
+        width = data[at + 16]
+        if name == "F_QQTY":
+            start = header + (rec - 1) * length + offset
+            text = data[start:start + width].decode()
+            decimals = len(text.split(".")[1]) if "." in text else 0
+            data[start:start + width] = "{:>{w}.{p}f}".format(quantity, w=width, p=decimals).encode()
+            open(path, "wb").write(bytes(data))
+            return
+        offset += width
+        at += 32
+    raise AssertionError("no F_QQTY")
+
+
+def verify():
+    """verify finds nothing on a priced, calculated project; names the stale amounts after one price;
+    names a quantity changed behind the program's back."""
+    with tempfile.TemporaryDirectory() as d:
+        assert run("sample", d, "--lines", "40", "--seed", "5")[0] == 0
+        assert run("check", d)[0] == 0  # keeps the original
+        for l in lines(d):
+            item = l["F_QQTY"] != 0 and l["F_3SW"] == " " and (l["F_LVL"] == "0" or l["F_LVL"] >= l["F_NLVL"])
+            if l["F_PART"].startswith("U") and item:
+                code, _, err = run("price", d, "--part", l["F_PART"][1], "--seq", str(l["F_SEQ"]), "--price", "1000")
+                assert code == 0, err
+        for part in ("1", "2", "3"):
+            assert run("calc", d, "--part", part)[0] == 0
+        code, out, err = run("verify", d)
+        assert code == 0, out + err
+        code, out, _ = run("verify", d, "--json")
+        assert code == 0 and json.loads(out)["count"] == 0, out
+
+        item = next(l for l in lines(d) if l["F_PART"] == "U2" and l["F_QQTY"] != 0 and l["F_3SW"] == " "
+                    and l["F_LVL"] != "0" and l["F_LVL"] >= l["F_NLVL"])
+        assert run("price", d, "--part", "2", "--seq", str(item["F_SEQ"]), "--price", "2000")[0] == 0
+        code, out, _ = run("verify", d, "--json")
+        assert code == 1, out
+        found = {(f["kind"], f["part"]) for f in json.loads(out)["findings"]}
+        assert ("stale-heading", "U2") in found and ("stale-subwork", "T2") in found, found
+        assert ("stale-bid-amount", "") in found, found
+        code, out, _ = run("verify", d)
+        assert code == 1 and "[입찰금액 불일치]" in out and "제출 전 검사:" in out, out
+
+        for part in ("2",):
+            assert run("calc", d, "--part", part)[0] == 0
+        assert run("verify", d)[0] == 0
+        set_quantity(d, item["rec"], item["F_QQTY"] + 1)
+        code, out, _ = run("verify", d, "--json")
+        assert code == 1, out
+        changed = [f for f in json.loads(out)["findings"] if f["kind"] == "line-changed"]
+        assert len(changed) == 1 and changed[0]["part"] == "U2" and changed[0]["seq"] == item["F_SEQ"], out
+        assert changed[0]["figures"][0]["name"] == "수량 원본 → 현재", changed
+        assert run("verify")[0] == 2 and run("verify", d, "--bad")[0] == 2
 
 
 if __name__ == "__main__":

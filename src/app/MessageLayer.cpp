@@ -33,7 +33,7 @@ MessageAnswer ShowModalBox(const MessageRequest& request)
     }
     if (request.buttons == MessageButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(request.defaultNo ? QMessageBox::No : QMessageBox::Yes);
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
@@ -98,6 +98,13 @@ void ShowMessage(const std::string& text)
 bool AskYesNo(const std::string& text, const std::string& caption)
 {
     return ShowMessageBox(text, caption, MessageIcon::Question, MessageButtons::YesNo) == MessageAnswer::Yes;
+}
+
+bool AskYesNoDefaultNo(const std::string& text, const std::string& caption)
+{
+    MessageRequest request{text, caption, MessageIcon::Question, MessageButtons::YesNo};
+    request.defaultNo = true;
+    return (Handler() ? Handler()(request) : ShowModalBox(request)) == MessageAnswer::Yes;
 }
 
 void ShowUncaughtError(const std::exception& error)

@@ -21,6 +21,8 @@ struct MessageRequest {
     std::string caption;
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
+    // A question whose default answer (Enter) is No.
+    bool defaultNo = false;
 };
 
 using MessageHandler = std::function<MessageAnswer(const MessageRequest&)>;
@@ -38,6 +40,10 @@ void ShowMessage(const std::string& text);
 
 // A question with Yes and No and the question icon; true for Yes.
 bool AskYesNo(const std::string& text, const std::string& caption);
+
+// The same question with No as the default answer, for a step the user should not take by
+// pressing Enter.
+bool AskYesNoDefaultNo(const std::string& text, const std::string& caption);
 
 // The application's error handler: shows an error nobody caught (caption "오류", error icon).
 // The program goes on.

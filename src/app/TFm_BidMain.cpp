@@ -3,7 +3,9 @@
 #include "app/MessageLayer.h"
 #include "app/RecentProjects.h"
 #include "app/TFM_BidJungBo.h"
+#include "app/TFm_BackupList.h"
 #include "app/TFm_BidDisk.h"
+#include "app/TFm_CheckList.h"
 #include "app/model/SubmissionDisk.h"
 #include "app/model/DataCheck.h"
 #include "app/model/StartPasses.h"
@@ -11,6 +13,8 @@
 #include "statement/model/Calculation.h"
 #include "statement/model/LineKind.h"
 #include "statement/ui/TargetAdjustDialog.h"
+#include "statement/model/NumberFunctions.h"
+#include "store/MemFile.h"
 #include "statement/ui/PriceDialogs.h"
 #include "grid/TOrvGrid.h"
 #include "grid/WidgetText.h"
@@ -86,6 +90,31 @@ QLabel* MakeLabel(QWidget* parent, const char* objectName, const QString& text, 
 
 
 
+// The table's filter put back after a check, which reads under filters of its own.
+class KeepFilter {
+public:
+    explicit KeepFilter(store::TOrvTable& table) : m_table(table), m_filter(table.Apollo().Filter()) {}
+    ~KeepFilter()
+    {
+        if (m_table.IsOpen())
+            m_table.Apollo().Query(m_filter);
+    }
+    KeepFilter(const KeepFilter&) = delete;
+    KeepFilter& operator=(const KeepFilter&) = delete;
+
+private:
+    store::TOrvTable& m_table;
+    std::string m_filter;
+};
+
+// The total label's figure for the bid amount in BID.MEM.
+std::string TotalOfMem(const std::string& memPath)
+{
+    const std::string ipmt = store::ReadMemVar(memPath, "CMN_IPMT");
+    const std::string text = statement::FormatGroupedWon(ipmt.empty() ? 0 : statement::TextToNumber(ipmt));
+    return text.empty() ? std::string("0") : text;
+}
+
 int PrimaryScreenWidth()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -157,6 +186,10 @@ void TFm_BidMain::BuildControls()
     askProjectFolder = [this] {
         return QFileDialog::getExistingDirectory(this, QStringLiteral("공사 열기"), DataDirectoryText());
     };
+    connect(m_buttons.check, &QToolButton::clicked, this, &TFm_BidMain::SubmissionCheckCommand);
+    priceQuestions.runChange = [this](const std::string& label, const std::function<void()>& write) {
+        RunChange(label, write);
+    };
     askSubmissionFolder = [this]() -> std::string {
         TFm_BidDisk dialog(this);
         dialog.startDirectory = DataDirectoryText();
@@ -183,10 +216,20 @@ void TFm_BidMain::BuildMenus()
     work->addSeparator();
     work->addAction(QStringLiteral("디스켓만들기"), this, &TFm_BidMain::DiskCommand);
     work->addAction(QStringLiteral("목표금액 맞추기…"), this, &TFm_BidMain::TargetAdjustCommand);
+    work->addAction(QStringLiteral("제출 전 검사"), QKeySequence(Qt::CTRL | Qt::Key_K), this,
+                    &TFm_BidMain::SubmissionCheckCommand);
+    work->addAction(QStringLiteral("백업에서 복원…"), this, &TFm_BidMain::RestoreCommand);
     work->addSeparator();
     work->addAction(QStringLiteral("종료"), this, &QWidget::close);
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("편집"));
+    m_undoAction = edit->addAction(QStringLiteral("실행 취소"), QKeySequence(Qt::CTRL | Qt::Key_Z), this,
+                                   &TFm_BidMain::UndoCommand);
+    m_redoAction = edit->addAction(QStringLiteral("다시 실행"), QKeySequence(Qt::CTRL | Qt::Key_Y), this,
+                                   &TFm_BidMain::RedoCommand);
+    m_undoAction->setEnabled(false);
+    m_redoAction->setEnabled(false);
+    edit->addSeparator();
     edit->addAction(QStringLiteral("내역서계산"), QKeySequence(Qt::Key_F3), this, &TFm_BidMain::CalculateCommand);
     edit->addAction(QStringLiteral("공종찾기"), QKeySequence(Qt::Key_F4), this, &TFm_BidMain::FindWorkItem);
     edit->addAction(QStringLiteral("공사정보"), this, &TFm_BidMain::ProjectInfoDialog);
@@ -237,6 +280,10 @@ QWidget* TFm_BidMain::BuildFooter()
     m_itemLabel->setObjectName(QStringLiteral("C_Lbl_Item"));
     statusBar()->addWidget(m_positionLabel);
     statusBar()->addWidget(m_itemLabel, 1);
+    m_staleStatus = new QLabel(this);
+    m_staleStatus->setObjectName(QStringLiteral("C_Lbl_Stale"));
+    m_staleStatus->setStyleSheet(QStringLiteral("color: red"));
+    statusBar()->addPermanentWidget(m_staleStatus);
 
     const char* captions[] = {"재료비", "노무비", "경비", "단가계", "재료비금액", "노무비금액", "경비금액", "금액계"};
     for (int i = 0; i < 8; ++i) {
@@ -307,11 +354,14 @@ QWidget* TFm_BidMain::BuildTopBar()
     m_buttons.report->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_buttons.info = MakeButton(bar, "C_Sbt_JungBo", QStringLiteral("공사정보"), "공사정보를 수정/저장(Ctrl+I)");
     m_buttons.disk = MakeButton(bar, "C_Sbt_Disk", QStringLiteral("디스켓만들기"), "배포디스켓 만들기(Ctrl+D)");
-    for (QToolButton* b : {m_buttons.exit, m_buttons.report, m_buttons.info, m_buttons.disk}) {
+    m_buttons.check = MakeButton(bar, "C_Sbt_Check", QStringLiteral("제출 전 검사"), "제출 전 검사(Ctrl+K)");
+    for (QToolButton* b : {m_buttons.exit, m_buttons.report, m_buttons.info, m_buttons.disk, m_buttons.check}) {
         b->setMinimumSize(44, 44);
         b->setIconSize(QSize(28, 28));
         row->addWidget(b);
     }
+    // On a narrow window the check's button gives way rather than widen it (it is also Ctrl+K).
+    m_buttons.check->setMinimumSize(1, 44);
     row->addStretch(1);
 
     m_tabs = new QTabWidget(bar);
@@ -421,6 +471,7 @@ bool TFm_BidMain::LoadProject(const std::string& dir)
     if (store::FileExistsIn(m_data.dataDir, "Bid.MEM"))
         ReadHeader();
     SetPathText(DataDirectoryText());
+    m_runBackup.SetDataDirectory(m_data.dataDir);
     m_part->clear();
     m_data.partCode.clear();
     m_reportSubWork = 1;
@@ -526,6 +577,8 @@ void TFm_BidMain::DiskCommand()
 {
     if (m_inShowSequence)
         return; // no command while the data is being checked
+    if (!ConfirmSubmissionCheck())
+        return;
     const std::string target = askSubmissionFolder ? askSubmissionFolder() : std::string();
     if (target.empty())
         return; // cancelled: nothing copied, the table stays open
@@ -735,7 +788,7 @@ void TFm_BidMain::CalculateCommand()
         BeforeLeavingSummary();
     m_panel->SetViewFilter(QStringLiteral("2"), CurrentPartCode());
     statement::CalculationResult result;
-    {
+    const bool ran = RunChange("내역서계산", [&] {
         statement::WaitCursor wait;
         statement::CalculationSettings settings;
         settings.projectType = m_data.projectType;
@@ -743,9 +796,13 @@ void TFm_BidMain::CalculateCommand()
         settings.memPath = store::ResolvePath(m_data.dataDir, kBidMemName);
         settings.beep = [] { QApplication::beep(); };
         result = statement::CalculateStatement(*m_data.table, settings);
+    });
+    if (!ran) {
+        AfterChange(m_tabs->currentIndex());
+        return;
     }
     if (result.ok) {
-        m_total->setText(QStringLiteral("0"));
+        SetTotalAmount("0");
         ShowMessageBox(result.message, std::string(), MessageIcon::None, MessageButtons::Ok);
         SetTotalAmount(result.totalLabel);
         m_panel->ReloadRows();
@@ -776,7 +833,7 @@ void TFm_BidMain::TargetAdjustCommand()
     if (dialog.result() == QDialog::Accepted && dialog.Result().ok) {
         ShowMessageBox(statement::CompletionText(dialog.Result().total), std::string(), MessageIcon::None,
                        MessageButtons::Ok);
-        m_total->setText(QString::fromStdString(statement::FormatGroupedWon(dialog.Result().total)));
+        SetTotalAmount(statement::FormatGroupedWon(dialog.Result().total));
     }
     // The proposal and the calculations moved the table's filter: the view is shown again.
     AfterChange(m_tabs->currentIndex());
@@ -784,8 +841,8 @@ void TFm_BidMain::TargetAdjustCommand()
 
 void TFm_BidMain::SetTotalAmount(const std::string& text)
 {
-    m_total->setText(QString::fromStdString(text));
-    PlaceTotal();
+    m_totalFigure = QString::fromStdString(text);
+    ShowTotal();
 }
 
 void TFm_BidMain::PlaceTotal()
@@ -874,6 +931,7 @@ bool TFm_BidMain::RunShowSequence()
     if (!ok)
         return FailShowSequence();
     ShowStatementPanel();
+    UpdateStaleMarks();
     emit ShowSequenceFinished(true);
     if (m_closePending) {
         m_closePending = false;
@@ -945,6 +1003,8 @@ void TFm_BidMain::ReportCommand()
         return; // no command while the data is being checked
     if (!m_data.table || !m_data.table->IsOpen())
         return;
+    if (!ConfirmSubmissionCheck())
+        return;
     // With printers installed the default one must be usable; without any, reports are printed to
     // a PDF file of the user's choice.
     if (!QPrinterInfo::availablePrinters().isEmpty()) {
@@ -971,6 +1031,196 @@ void TFm_BidMain::ReportCommand()
     reports::Tfm_BidRpt dialog(setup, this);
     dialog.exec();
     apollo.Query(filter);
+}
+
+statement::CheckSettings TFm_BidMain::CheckSettingsOfData() const
+{
+    statement::CheckSettings settings;
+    settings.projectType = m_data.projectType;
+    settings.memPath = store::ResolvePath(m_data.dataDir, kBidMemName);
+    settings.originalDir = statement::OriginalDirectory(m_data.dataDir);
+    return settings;
+}
+
+void TFm_BidMain::ShowTotal()
+{
+    const bool stale = !m_stale.staleParts.empty() || m_stale.bidAmountStale;
+    m_total->setText(stale ? m_totalFigure + QStringLiteral(" (재계산 필요)") : m_totalFigure);
+    m_total->setStyleSheet(stale ? QStringLiteral("color: red") : QString());
+    PlaceTotal();
+}
+
+void TFm_BidMain::UpdateStaleMarks()
+{
+    if (!m_data.table || !m_data.table->IsOpen())
+        return;
+    {
+        statement::WaitCursor wait;
+        const KeepFilter keep(*m_data.table);
+        m_stale = statement::CheckStaleAmounts(*m_data.table, CheckSettingsOfData());
+    }
+    QStringList parts;
+    for (const std::string& part : m_stale.staleParts)
+        parts << QString::fromStdString(part);
+    QString status;
+    if (!parts.isEmpty())
+        status = QStringLiteral("내역서계산(F3) 필요: ") + parts.join(QStringLiteral(", "));
+    else if (m_stale.bidAmountStale)
+        status = QStringLiteral("내역서계산(F3) 필요: 입찰금액");
+    m_staleStatus->setText(status);
+    ShowTotal();
+    if (m_panel) {
+        m_panel->SetStaleParts(m_stale.staleParts);
+        m_panel->ReloadRows(); // the check read the table under other filters
+    }
+}
+
+bool TFm_BidMain::RunChange(const std::string& label, const std::function<void()>& step)
+{
+    if (!m_data.table || !m_data.table->IsOpen())
+        return false;
+    std::string error;
+    if (!m_runBackup.Ensure(error)) {
+        ShowMessageBox(statement::BackupRefusedText(error), store::kCaptionError, MessageIcon::Error);
+        return false;
+    }
+    try {
+        m_history.Record(*m_data.table, store::ResolvePath(m_data.dataDir, kBidMemName), label, step);
+    } catch (...) {
+        UpdateUndoActions();
+        UpdateStaleMarks();
+        throw;
+    }
+    UpdateUndoActions();
+    UpdateStaleMarks();
+    return true;
+}
+
+void TFm_BidMain::UpdateUndoActions()
+{
+    m_undoAction->setEnabled(m_history.CanUndo());
+    m_redoAction->setEnabled(m_history.CanRedo());
+    m_undoAction->setStatusTip(QString::fromStdString(m_history.UndoLabel()));
+    m_redoAction->setStatusTip(QString::fromStdString(m_history.RedoLabel()));
+}
+
+void TFm_BidMain::UndoCommand()
+{
+    if (!m_panel || !m_data.table || !m_data.table->IsOpen() || !m_history.CanUndo())
+        return;
+    const std::string memPath = store::ResolvePath(m_data.dataDir, kBidMemName);
+    std::string error;
+    if (!m_history.Undo(*m_data.table, memPath, error))
+        ShowMessageBox(error, store::kCaptionError, MessageIcon::Error);
+    SetTotalAmount(TotalOfMem(memPath));
+    UpdateUndoActions();
+    UpdateStaleMarks();
+}
+
+void TFm_BidMain::RedoCommand()
+{
+    if (!m_panel || !m_data.table || !m_data.table->IsOpen() || !m_history.CanRedo())
+        return;
+    const std::string memPath = store::ResolvePath(m_data.dataDir, kBidMemName);
+    std::string error;
+    if (!m_history.Redo(*m_data.table, memPath, error))
+        ShowMessageBox(error, store::kCaptionError, MessageIcon::Error);
+    SetTotalAmount(TotalOfMem(memPath));
+    UpdateUndoActions();
+    UpdateStaleMarks();
+}
+
+bool TFm_BidMain::ConfirmSubmissionCheck()
+{
+    if (!m_data.table || !m_data.table->IsOpen())
+        return true;
+    statement::CheckReport report;
+    {
+        statement::WaitCursor wait;
+        const KeepFilter keep(*m_data.table);
+        report = statement::CheckSubmission(*m_data.table, CheckSettingsOfData());
+    }
+    if (m_panel)
+        m_panel->ReloadRows();
+    if (report.findings.empty())
+        return true;
+    return AskYesNoDefaultNo("제출 전 검사에서 " + std::to_string(report.findings.size()) +
+                                 "건을 찾았습니다.\r그래도 계속하겠습니까?",
+                             store::kCaptionConfirm);
+}
+
+void TFm_BidMain::SubmissionCheckCommand()
+{
+    if (!m_panel || !m_data.table || !m_data.table->IsOpen())
+        return;
+    statement::CheckReport report;
+    {
+        statement::WaitCursor wait;
+        const KeepFilter keep(*m_data.table);
+        report = statement::CheckSubmission(*m_data.table, CheckSettingsOfData());
+    }
+    m_panel->ReloadRows();
+    TFm_CheckList dialog(report, this);
+    dialog.goToLine = [this](const statement::Finding& f) { GoToFinding(f); };
+    if (runCheckList)
+        runCheckList(dialog);
+    else
+        dialog.exec();
+}
+
+void TFm_BidMain::GoToFinding(const statement::Finding& finding)
+{
+    if (!m_panel || finding.recno == 0)
+        return;
+    if (!finding.part.empty() && finding.part.front() == 'T') {
+        SelectTabQuietly(kTabChong);
+        m_panel->ShowView(QStringLiteral("1"), CurrentPartCode());
+    } else {
+        m_data.partCode = m_data.projectType == kProjectSingle || finding.part.size() < 2 ? std::string()
+                                                                                          : finding.part.substr(1);
+        SelectTabQuietly(kTabNae);
+        m_panel->ShowView(QStringLiteral("3"), CurrentPartCode());
+    }
+    m_panel->ShowFromRecord(finding.recno);
+    static_cast<QWidget*>(m_panel->XGrid())->setFocus();
+}
+
+void TFm_BidMain::RestoreCommand()
+{
+    if (!m_data.table)
+        return;
+    const std::vector<statement::BackupEntry> backups = statement::ListBackups(m_data.dataDir);
+    if (backups.empty()) {
+        ShowMessageBox("복원할 백업이 없습니다.", store::kCaptionNotice, MessageIcon::Information);
+        return;
+    }
+    int chosen = -1;
+    if (chooseBackup) {
+        chosen = chooseBackup(backups);
+    } else {
+        TFm_BackupList dialog(backups, this);
+        if (dialog.exec() == QDialog::Accepted)
+            chosen = dialog.Chosen();
+    }
+    if (chosen < 0 || chosen >= static_cast<int>(backups.size()))
+        return;
+    const statement::BackupEntry& backup = backups[static_cast<std::size_t>(chosen)];
+    std::string error;
+    // The present state first, so that the restore itself can be taken back.
+    if (!statement::TakeBackup(m_data.dataDir, error, 0, backup.name)) {
+        ShowMessageBox(statement::BackupRefusedText(error), store::kCaptionError, MessageIcon::Error);
+        return;
+    }
+    if (m_data.table->IsOpen())
+        m_data.table->Close();
+    const bool restored = statement::RestoreBackup(m_data.dataDir, backup, error);
+    m_history.Clear();
+    UpdateUndoActions();
+    if (!restored)
+        ShowMessageBox("백업을 복원할 수 없습니다.\r" + error, store::kCaptionError, MessageIcon::Error);
+    m_totalFigure = QString::fromStdString(TotalOfMem(store::ResolvePath(m_data.dataDir, kBidMemName)));
+    m_data.started = true;
+    RunShowSequence();
 }
 
 } // namespace app

@@ -5,12 +5,16 @@
 #include "statement/ui/BidPanelHost.h"
 #include "statement/ui/FindFlow.h"
 #include "statement/ui/PriceEntryFlow.h"
+#include "statement/model/SafetyCopies.h"
+#include "statement/model/SubmissionCheck.h"
+#include "statement/model/UndoHistory.h"
 
 #include <QMainWindow>
 
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -24,6 +28,8 @@ class TargetAdjustDialog;
 } // namespace statement
 
 namespace app {
+
+class TFm_CheckList;
 
 struct StartOptions {
     // The data directory: the program's own directory, or the one named on the command line.
@@ -46,6 +52,7 @@ struct MainButtons {
     QToolButton* price = nullptr;      // "단가입력/수정"
     QToolButton* calcNae = nullptr;    // "내역서계산" on "공사내역"
     QToolButton* find = nullptr;       // "공종찾기"
+    QToolButton* check = nullptr;      // "제출 전 검사", beside 디스켓만들기
 };
 
 // The main window: buttons, the tab control C_Pct_Main with the three views, the header panel with
@@ -135,6 +142,28 @@ public:
     // The report's sub-work (the summary row last selected).
     int ReportSubWork() const { return m_reportSubWork; }
 
+    // 제출 전 검사 (Ctrl+K): the check, then its findings in a list; a double click goes to the line.
+    void SubmissionCheckCommand();
+    // Shows the findings list; tests answer instead.
+    std::function<void(TFm_CheckList&)> runCheckList;
+    // 백업에서 복원: a backup chosen from the list is put back after a backup of the present state,
+    // then the statement is shown again.
+    void RestoreCommand();
+    // Chooses a backup (its index, -1 for none); tests answer instead of the dialog.
+    std::function<int(const std::vector<statement::BackupEntry>&)> chooseBackup;
+    // 실행 취소 (Ctrl+Z) and 다시 실행 (Ctrl+Y) of price entries and calculations of this run.
+    void UndoCommand();
+    void RedoCommand();
+    QAction* UndoAction() const { return m_undoAction; }
+    QAction* RedoAction() const { return m_redoAction; }
+    const statement::UndoHistory& History() const { return m_history; }
+    // Runs a change of the statement: the run's backup first (without it the change is refused
+    // with a message and false), then `step` kept as one undo step; the stale marks follow.
+    bool RunChange(const std::string& label, const std::function<void()>& step);
+    // What the stale marks show: the sub-works waiting for 내역서계산 and the bid amount.
+    const statement::CheckReport& StaleAmounts() const { return m_stale; }
+    QLabel* StaleStatusLabel() const { return m_staleStatus; }
+
     QMenu* ViewMenuOf(int tab) const { return m_viewMenus[static_cast<std::size_t>(tab)]; }
     QLabel* PartLabel() const { return m_part; }
     QLabel* PathLabel() const { return m_path; }
@@ -208,6 +237,14 @@ private:
     void SetDescription(const QString& text);
     void SetPathText(const QString& text);
     bool FailShowSequence();
+    // The stale marks from the data: the total label, the status line, the grey heading amounts.
+    void UpdateStaleMarks();
+    void ShowTotal();
+    // Before the diskette and the printing: true when the check finds nothing or the user goes on.
+    bool ConfirmSubmissionCheck();
+    void GoToFinding(const statement::Finding& finding);
+    void UpdateUndoActions();
+    statement::CheckSettings CheckSettingsOfData() const;
 
     BidData m_data;
     ProgressWindow m_progress;
@@ -250,6 +287,14 @@ private:
     QString m_pathText;
     QLabel* m_itemLabel = nullptr;
     QLabel* m_positionLabel = nullptr;
+
+    statement::UndoHistory m_history;
+    statement::RunBackup m_runBackup;
+    statement::CheckReport m_stale;
+    QString m_totalFigure = QStringLiteral("0");
+    QLabel* m_staleStatus = nullptr;
+    QAction* m_undoAction = nullptr;
+    QAction* m_redoAction = nullptr;
 };
 
 } // namespace app

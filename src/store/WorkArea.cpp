@@ -713,6 +713,16 @@ void WorkArea::SetNumber(int field, double value)
     std::memcpy(m_buffer.data() + f.offset, text.data(), text.size());
 }
 
+void WorkArea::SetFieldBytes(int field, std::string_view bytes)
+{
+    const DbfField& f = Fields()[static_cast<std::size_t>(field)];
+    if (bytes.size() != static_cast<std::size_t>(f.width))
+        throw StoreError(Path() + ": 필드 " + f.name + "의 너비와 다른 값은 넣을 수 없습니다");
+    if (m_state == State::Browse)
+        Edit();
+    std::memcpy(m_buffer.data() + f.offset, bytes.data(), bytes.size());
+}
+
 void WorkArea::Pack()
 {
     PostIfEditing();

@@ -109,6 +109,9 @@ public:
     // the width, never inside a two-byte character. A number too wide for its field throws.
     void SetString(int field, std::string_view value);
     void SetNumber(int field, double value);
+    // Puts `bytes` into the field exactly as given (undo and redo put back what a field held);
+    // `bytes` must be the field's width. Throws StoreError otherwise.
+    void SetFieldBytes(int field, std::string_view bytes);
 
     // Evaluates an expression on the current record.
     const char* CurrentRecord() const;

@@ -268,8 +268,10 @@ TEST_F(ViewsTest, DiskCommandCopiesAndShowsTheStatementAgain)
     m_window->askSubmissionFolder = [&drive] { return drive.str(); };
     QSignalSpy finished(m_window.get(), &TFm_BidMain::ShowSequenceFinished);
     m_window->DiskCommand();
-    ASSERT_EQ(m_capture.shown.size(), 1u);
-    EXPECT_EQ(m_capture.shown[0], "알림|information|ok|정상적으로 완료 되었습니다.");
+    // The pre-submission check finds the unpriced lines first; the capture answers Yes.
+    ASSERT_EQ(m_capture.shown.size(), 2u);
+    EXPECT_EQ(m_capture.shown[0].rfind("확인|question|yesno|제출 전 검사에서 ", 0), 0u);
+    EXPECT_EQ(m_capture.shown[1], "알림|information|ok|정상적으로 완료 되었습니다.");
     EXPECT_EQ(ReadFileBytes(drive.file("BID.DBF")), ReadFileBytes(store::ResolvePath(m_dir.str(), "BID.DBF")));
     EXPECT_EQ(finished.count(), 1);
     // A new panel in place of the old one.
@@ -277,10 +279,10 @@ TEST_F(ViewsTest, DiskCommandCopiesAndShowsTheStatementAgain)
     EXPECT_TRUE(m_window->Data().table->Table().Active());
     EXPECT_EQ(Panel().ViewKind(), "1");
 
-    // Cancelled: nothing happens.
+    // Cancelled: nothing happens after the check's question.
     m_window->askSubmissionFolder = [] { return std::string(); };
     m_window->DiskCommand();
-    EXPECT_EQ(m_capture.shown.size(), 1u);
+    EXPECT_EQ(m_capture.shown.size(), 3u);
 }
 
 TEST_F(ViewsTest, ReportCommandOpensTheReportDialogOnTheOpenTable)

@@ -237,8 +237,9 @@ TEST_F(DataCheckTest, FailedUpgradeLeavesTheOldTableInPlace)
         for (const auto& e : std::filesystem::directory_iterator(dir.path()))
             entries.push_back(e.path().filename().string());
         std::sort(entries.begin(), entries.end());
-        EXPECT_EQ(entries, (c.blockWorkFile ? std::vector<std::string>{"BID.CDX", "BID.DBF", "BID.MEM", "BIDChg.DBF"}
-                                            : std::vector<std::string>{"BID.CDX", "BID.DBF", "BID.MEM"}));
+        // 원본/: the original kept when the directory was opened.
+        EXPECT_EQ(entries, (c.blockWorkFile ? std::vector<std::string>{"BID.CDX", "BID.DBF", "BID.MEM", "BIDChg.DBF", "원본"}
+                                            : std::vector<std::string>{"BID.CDX", "BID.DBF", "BID.MEM", "원본"}));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "statement/model/LineKind.h"
 #include "statement/model/NumberFunctions.h"
 #include "statement/model/PriceEntry.h"
+#include "statement/model/SafetyCopies.h"
 #include "store/BidTable.h"
 #include "store/FilePath.h"
 #include "store/TOrvTable.h"
@@ -38,6 +39,16 @@ std::string PartCode(const app::BidData& data, const std::string& given)
     return given.empty() ? std::string("1") : given;
 }
 
+// The backup of this run before its change; false when it cannot be taken (said on standard error).
+bool BackUp(const app::BidData& data)
+{
+    std::string error;
+    if (statement::TakeBackup(data.dataDir, error))
+        return true;
+    Fail(TerminalText(statement::BackupRefusedText(error)));
+    return false;
+}
+
 } // namespace
 
 int CmdCalc(const std::vector<std::string>& args)
@@ -61,6 +72,8 @@ int CmdCalc(const std::vector<std::string>& args)
     store::TOrvTable& table = *data.table;
     if (!statement::SetViewFilter(table, "2", part, data.projectType))
         return Fail("내역을 선택할 수 없습니다");
+    if (!BackUp(data))
+        return 1;
     statement::CalculationSettings settings;
     settings.projectType = data.projectType;
     settings.partCode = part;
@@ -132,6 +145,8 @@ int CmdPrice(const std::vector<std::string>& args)
     case statement::EntryCheck::FixedPrice:
         return Fail("단가가 고정된 줄입니다 (단가고정)");
     }
+    if (!BackUp(data))
+        return 1;
     const statement::PriceResult result = prices.size() == 1
                                               ? statement::ApplyUnitPrice(table, prices[0])
                                               : statement::ApplySplitPrice(table, prices[0], prices[1], prices[2]);

@@ -16,6 +16,7 @@ int CmdCheck(const std::vector<std::string>& args);
 int CmdCalc(const std::vector<std::string>& args);
 int CmdPrice(const std::vector<std::string>& args);
 int CmdAdjust(const std::vector<std::string>& args);
+int CmdVerify(const std::vector<std::string>& args);
 // Needs the Qt layers (built with BID_GUI).
 int CmdReport(const std::vector<std::string>& args);
 

@@ -6,8 +6,6 @@
 
 #include <cstdio>
 
-namespace {
-
 void AppendJsonString(std::string& out, const std::string& utf8)
 {
     out += '"';
@@ -27,8 +25,6 @@ void AppendJsonString(std::string& out, const std::string& utf8)
     }
     out += '"';
 }
-
-} // namespace
 
 bool LineJson(const store::WorkArea& area, std::string& json, std::string& error)
 {

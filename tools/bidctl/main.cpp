@@ -26,6 +26,9 @@ const char* const kUsage =
     "                 점검 후 공사내역의 순번 S 줄에 단가(또는 재료비/노무비/경비)를 넣습니다\n"
     "  adjust DIR (--target WON | --rate PCT) [--part P]... [--level0] [--limit PCT] [--dry-run] [--json]\n"
     "                 점검 후 단가를 조정해 총입찰금액을 목표금액에 맞춥니다 (목표금액 맞추기)\n"
+    "  verify DIR [--json]\n"
+    "                 제출 전 검사: 다시 계산할 금액, 단가 없는 줄, 원본과 달라진 줄 등을 찾습니다\n"
+    "                 (읽기만 합니다; 찾은 것이 없으면 0, 있으면 1)\n"
 #ifdef BIDCTL_REPORTS
     "  report DIR --kind K [--part P] [--first-page N] [--portrait] --out FILE.pdf\n"
     "                 점검 후 보고서 K(0 총괄 집계장, 1 총괄 내역서, 2 입찰 내역서, 3 재/노/경,\n"
@@ -98,6 +101,7 @@ int main(int argc, char** argv)
         {"calc", CmdCalc},
         {"price", CmdPrice},
         {"adjust", CmdAdjust},
+        {"verify", CmdVerify},
 #ifdef BIDCTL_REPORTS
         {"report", CmdReport},
 #endif

@@ -4,6 +4,7 @@
 #include "app/model/StartPasses.h"
 
 #include "statement/model/NumberFunctions.h"
+#include "statement/model/SafetyCopies.h"
 #include "store/BidTable.h"
 #include "store/FilePath.h"
 #include "store/MessageSink.h"
@@ -106,6 +107,16 @@ bool OpenBidData(BidData& data, const std::string& directory)
     }
     if (!store::FileExistsIn(dir, kBidMemName)) {
         ReportMissing(dir, "BID.MEM");
+        data.started = false;
+        return false;
+    }
+
+    // The statement as the program first sees it, before the start-up passes touch it: what the
+    // pre-submission check compares with. Without it nothing is changed.
+    std::string originalError;
+    if (!statement::KeepOriginal(dir, originalError)) {
+        store::ReportMessage("원본을 보관할 수 없어 자료를 열지 않습니다.\r" + originalError, store::kCaptionError,
+                             store::MessageIcon::Error);
         data.started = false;
         return false;
     }

@@ -23,6 +23,8 @@ std::string DataDirectoryOf(const std::string& directory);
 //  3. BID.DBF and then BID.MEM must be there, else the message
 //     "<quoted directory>디렉토리에 데이타화일(BID.DBF)이 없습니다." (caption "확인", warning icon),
 //     data.started := false and false;
+//  3a. the original (원본/) is kept when the directory has none; when it cannot be, the reason is
+//     reported (caption "오류"), data.started := false and false;
 //  4. Bid.CDX is deleted and the tag F_PS built afresh in a new one;
 //  5. the shared table on Bid.dbf is replaced by a new, closed one; it is opened once, order 1
 //     then 0 selected, and closed.

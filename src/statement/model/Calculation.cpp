@@ -101,6 +101,8 @@ struct Line {
     std::uint16_t assigned = 0; // bit per Num: the run assigns the field
     std::array<double, kNumCount> stored{}; // as read
     std::array<double, kNumCount> value{};  // as read, then as assigned
+    bool item = false;       // priced by its quantity in pass 2
+    bool levelZero = false;  // a level-"0" heading (the run beeps)
 
     void Set(Num f, long double x)
     {
@@ -268,6 +270,7 @@ RollUp PriceAndRollUp(std::vector<Line>& lines, const std::function<void()>& bee
         const bool heading =
             line.quantity == 0 || (line.level != '0' && HasChildren(line.level, line.nextLevel));
         if (!heading) {
+            line.item = true;
             const long double q = line.quantity;
             line.Set(Cost, Cut(q * line.value[Pric]));
             line.Set(Ma, Cut(q * line.value[Ma0]));
@@ -290,6 +293,7 @@ RollUp PriceAndRollUp(std::vector<Line>& lines, const std::function<void()>& bee
             if (v == 0) {
                 if (beep)
                     beep();
+                line.levelZero = true;
                 if (pending > 0) {
                     result.lostUnder = &line;
                     ++result.lostHeadings;
@@ -476,6 +480,71 @@ std::string LostLinesText(const std::string& part, double seq, std::size_t headi
            "줄의 금액이 합계에 들어가지 않았습니다.";
 }
 
+namespace {
+
+// What a run assigns, computed from the table without writing anything.
+struct Run {
+    std::vector<Line> lines;
+    std::vector<Line> summary;
+    RollUp rollUp;
+    long double grandTotal = 0;
+};
+
+Run ComputeRun(store::TOrvTable& table, const CalculationSettings& settings, const FieldMap& fields)
+{
+    store::WorkArea& area = table.Table().Area();
+    Run run;
+    run.lines = ReadSelection(area, fields);
+    ClearHeadingPrices(run.lines);
+    run.rollUp = PriceAndRollUp(run.lines, settings.beep);
+    run.grandTotal = run.rollUp.part.amount;
+
+    if (!IsSingleWork(settings.projectType)) {
+        const SummaryFilter summaryFilter(table, settings);
+        run.summary = ReadSelection(area, fields);
+    }
+    run.grandTotal += AssignSummary(run.summary, run.rollUp);
+    return run;
+}
+
+} // namespace
+
+CalculationPreview PreviewCalculation(store::TOrvTable& table, const CalculationSettings& settings)
+{
+    CalculationPreview preview;
+    try {
+        const FieldMap fields(table.Table().Area());
+        const Run run = ComputeRun(table, settings, fields);
+        auto collect = [&preview](const Line& line, bool summaryLine) {
+            const bool heading = !summaryLine && line.level != '0' && HasChildren(line.level, line.nextLevel);
+            for (int f = 0; f < kNumCount; ++f) {
+                // A blank field that would be written as 0 holds the same amount.
+                if (!line.Assigned(static_cast<Num>(f)) || line.stored[f] == line.value[f])
+                    continue;
+                preview.differences.push_back({line.recno, line.part, line.seq, line.level, heading, summaryLine,
+                                               kNumNames[f], line.stored[f], line.value[f]});
+            }
+            if (line.levelZero)
+                preview.levelZeroHeadings.push_back({line.recno, line.part, line.seq});
+        };
+        for (const Line& line : run.lines) {
+            collect(line, false);
+            if (line.item)
+                preview.itemTotal += line.value[Cost];
+        }
+        for (const Line& line : run.summary)
+            collect(line, true);
+        preview.subWorkTotal = run.rollUp.part.amount;
+        preview.grandTotal = run.grandTotal;
+        preview.ok = true;
+    } catch (const CalculationStop& stop) {
+        preview.error = stop.what();
+    } catch (const store::StoreError& error) {
+        preview.error = error.what();
+    }
+    return preview;
+}
+
 CalculationResult CalculateStatement(store::TOrvTable& table, const CalculationSettings& settings)
 {
     CalculationResult result;
@@ -484,17 +553,10 @@ CalculationResult CalculateStatement(store::TOrvTable& table, const CalculationS
         const FieldMap fields(area);
 
         // Everything is computed before the first write.
-        std::vector<Line> lines = ReadSelection(area, fields);
-        ClearHeadingPrices(lines);
-        const RollUp rollUp = PriceAndRollUp(lines, settings.beep);
-        long double grandTotal = rollUp.part.amount;
-
-        std::vector<Line> summary;
-        if (!IsSingleWork(settings.projectType)) {
-            const SummaryFilter summaryFilter(table, settings);
-            summary = ReadSelection(area, fields);
-        }
-        grandTotal += AssignSummary(summary, rollUp);
+        const Run run = ComputeRun(table, settings, fields);
+        const std::vector<Line>& lines = run.lines;
+        const std::vector<Line>& summary = run.summary;
+        const long double grandTotal = run.grandTotal;
         CheckFit(lines, area, fields);
         CheckFit(summary, area, fields);
 
@@ -512,9 +574,9 @@ CalculationResult CalculateStatement(store::TOrvTable& table, const CalculationS
             return result; // the store has shown "정보 화일(...를 저장할 수 없습니다."
         result.ok = true;
         result.message = CompletionText(grandTotal);
-        if (rollUp.lostUnder != nullptr) {
-            result.warning =
-                LostLinesText(rollUp.lostUnder->part, rollUp.lostUnder->seq, rollUp.lostHeadings, rollUp.lostLines);
+        if (run.rollUp.lostUnder != nullptr) {
+            const RollUp& rollUp = run.rollUp;
+            result.warning = LostLinesText(rollUp.lostUnder->part, rollUp.lostUnder->seq, rollUp.lostHeadings, rollUp.lostLines);
             result.message += "\n" + result.warning;
         }
         result.totalLabel = FormatGroupedWon(grandTotal);

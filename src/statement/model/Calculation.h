@@ -59,6 +59,42 @@ struct CalculationResult {
 // The run ends with the sub-work filter set and the record pointer on its first line.
 CalculationResult CalculateStatement(store::TOrvTable& table, const CalculationSettings& settings);
 
+// A field whose stored amount differs from what the calculation would store now.
+struct AmountDifference {
+    std::uint32_t recno = 0;
+    std::string part;     // F_PART as stored
+    double seq = 0;       // F_SEQ
+    char level = ' ';     // F_LVL
+    bool heading = false; // a line with children, whose amounts are its lines' sums
+    bool summary = false; // the sub-work's line in the overall summary
+    const char* field = ""; // F_COST, F_MA, ...
+    double stored = 0;
+    double computed = 0;
+};
+
+// A line of the run, by record, part and sequence number.
+struct LinePlace {
+    std::uint32_t recno = 0;
+    std::string part;
+    double seq = 0;
+};
+
+struct CalculationPreview {
+    bool ok = false;
+    std::string error; // why the run could not be computed (a level that is not a digit, ...)
+    std::vector<AmountDifference> differences; // in statement order, summary lines last
+    std::vector<LinePlace> levelZeroHeadings; // level-"0" lines without a quantity (the run beeps)
+    long double subWorkTotal = 0; // the sub-work total the run would store
+    // The amounts of every priced line of the sub-work together. More than the sub-work total when
+    // lines reach no total (under a level-"0" heading, outside every first-level heading).
+    long double itemTotal = 0;
+    long double grandTotal = 0;   // the total bid amount the run would store in BID.MEM
+};
+
+// The run of CalculateStatement (same settings, same selection) computed and compared with the
+// stored amounts, writing nothing. The filter ends as CalculateStatement leaves it.
+CalculationPreview PreviewCalculation(store::TOrvTable& table, const CalculationSettings& settings);
+
 // x with the pattern "#,###": rounded to whole won, thousands grouped with ",", zero as the empty
 // text.
 std::string FormatGroupedWon(long double x);

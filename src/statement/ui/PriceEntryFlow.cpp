@@ -34,6 +34,14 @@ void Show(const PriceResult& result)
         store::ReportMessage(m.text, m.caption, m.icon);
 }
 
+void Change(const PriceQuestions& ask, const char* label, const std::function<void()>& write)
+{
+    if (ask.runChange)
+        ask.runChange(label, write);
+    else
+        write();
+}
+
 void Finish(TBidPanel& panel)
 {
     panel.ReloadRows();
@@ -69,7 +77,7 @@ void EnterUnitPrice(TBidPanel& panel, const PriceQuestions& ask)
     store::TOrvTable& table = *panel.Table();
     double price = table.Table().GetFloat(store::F_PRIC);
     if (ask.unitPrice && ask.unitPrice(price))
-        Show(ApplyUnitPrice(table, price));
+        Change(ask, "단가 입력", [&] { Show(ApplyUnitPrice(table, price)); });
     Finish(panel);
 }
 
@@ -82,7 +90,7 @@ void EnterSplitPrice(TBidPanel& panel, const PriceQuestions& ask)
     double labour = table.Table().GetFloat(store::F_LA0);
     double expense = table.Table().GetFloat(store::F_EQ0);
     if (ask.splitPrice && ask.splitPrice(material, labour, expense))
-        Show(ApplySplitPrice(table, material, labour, expense));
+        Change(ask, "재/노/경 단가 입력", [&] { Show(ApplySplitPrice(table, material, labour, expense)); });
     Finish(panel);
 }
 

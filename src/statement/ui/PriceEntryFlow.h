@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 class QWidget;
 
@@ -13,6 +14,9 @@ class TBidPanel;
 struct PriceQuestions {
     std::function<bool(double& price)> unitPrice;
     std::function<bool(double& material, double& labour, double& expense)> splitPrice;
+    // Runs the write of a confirmed entry as one change of the statement (the window takes its
+    // backup first and keeps the change for undo). Empty: the write runs directly.
+    std::function<void(const std::string& label, const std::function<void()>& write)> runChange;
 };
 
 // The dialogs themselves, owned by `parent` while they are shown.

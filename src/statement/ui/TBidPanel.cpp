@@ -624,6 +624,14 @@ void TBidPanel::ScrollReleased()
     ScrollThumbToCursor();
 }
 
+void TBidPanel::SetStaleParts(const std::set<std::string>& parts)
+{
+    if (parts == m_staleParts)
+        return;
+    m_staleParts = parts;
+    m_grid->InvalidateGrid();
+}
+
 TBidPanel::CellLook TBidPanel::LookOfCell(int col, int row) const
 {
     CellLook look;
@@ -653,6 +661,15 @@ TBidPanel::CellLook TBidPanel::LookOfCell(int col, int row) const
         }
     }
 
+    if (!m_staleParts.empty() && row >= 1 && row < m_grid->RowCount() - 1 && record.HoldsLine() &&
+        col == m_grid->ItemCol(grid::ciAmount)) {
+        std::string part = TrimmedText(record.part);
+        if (m_view == "1" && part.size() >= 2 && part[0] == 'T')
+            part[0] = 'U';
+        const bool heading = m_view == "1" || LevelOfCell(m_grid->Cells(0, row).toStdString()) <
+                                                  LevelOfCell(m_grid->Cells(0, row + 1).toStdString());
+        look.grey = heading && m_staleParts.count(part) > 0;
+    }
     if (row >= 1 && (col == m_grid->ItemCol(grid::ciPrice) || col == m_grid->ItemCol(grid::ciAmount))) {
         const QString t = look.text.trimmed();
         if (t.isEmpty() || t == QLatin1String("0")) {
@@ -683,6 +700,8 @@ void TBidPanel::DrawCell(int col, int row, const QRect& rect)
         canvas->setPen(kRed);
     else if (look.navy)
         canvas->setPen(kNavy);
+    if (look.grey)
+        canvas->setPen(Qt::gray);
     const QFontMetrics metrics(font);
     const int baseline = rect.top() + 2 + metrics.ascent();
     if (look.fixedPriceMark) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 class QScrollBar;
@@ -88,8 +89,13 @@ public:
         bool bold = false;
         bool navy = false;
         bool fixedPriceMark = false;
+        bool grey = false; // a heading amount that waits for 내역서계산
     };
     CellLook LookOfCell(int col, int row) const;
+
+    // Sub-works ("U1", "U") whose amounts wait for 내역서계산: their heading amounts (and their
+    // lines in the overall summary) are drawn in grey.
+    void SetStaleParts(const std::set<std::string>& parts);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -140,6 +146,7 @@ private:
     QString m_partNo = "1";
     bool m_reopen = false;
     bool m_rowSelected = false;
+    std::set<std::string> m_staleParts;
 };
 
 } // namespace statement
