@@ -61,7 +61,7 @@ bool TOrvTable::Prepare(const std::string& directory, const std::string& fileNam
 bool TOrvTable::OpenShared(const std::string& directory, const std::string& fileName, const std::string& indexKind)
 {
     m_error.clear();
-    const std::string dir = Trim(directory);
+    const std::string& dir = directory; // taken as given: "proj " is not "proj"
     const std::string name = Trim(fileName);
     if (m_open)
         Close();
