@@ -30,7 +30,7 @@ std::string ResolveLinkOnce(const std::string& path)
     return resolved.string();
 }
 
-void SyncDirectory(const std::string& directory)
+void SyncDirectoryOf(const std::string& directory)
 {
     const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -70,6 +70,11 @@ bool IsOlderLeftover(const std::string& name)
 }
 
 } // namespace
+
+void SyncDirectory(const std::string& directory)
+{
+    SyncDirectoryOf(directory);
+}
 
 std::string SystemErrorText(int err)
 {
@@ -218,7 +223,7 @@ bool SaveFile::Commit(int* keptHandle)
     m_tempPath.clear();
     if (keptHandle != nullptr)
         *keptHandle = std::exchange(m_fd, -1);
-    SyncDirectory(DirectoryOf(m_target));
+    SyncDirectoryOf(DirectoryOf(m_target));
     return true;
 }
 

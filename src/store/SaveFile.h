@@ -88,6 +88,10 @@ bool IsSaveFileLeftover(const std::string& name);
 // the number of files removed.
 int RemoveLeftovers(const std::string& directory);
 
+// fsync of a directory, so that a rename in it lasts through a crash. Failures are ignored: the
+// files are complete either way.
+void SyncDirectory(const std::string& directory);
+
 // A system error number in Korean, for messages: "디스크 공간이 부족합니다" for ENOSPC, ...
 std::string SystemErrorText(int err);
 
