@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes, as a table file, to the DBF reader and then walks what it accepted: every
 // field of every record, the statement index, a filter and a seek. Anything the reader accepts must
-// be safe to use; anything it refuses must be refused with an error naming the file.
+// be safe to use; anything it refuses must be refused with an error naming the file. Character
+// fields go through the CP949 conversion as the program shows them.
 #include "store/BidTable.h"
+#include "store/Cp949.h"
 #include "store/StoreError.h"
 #include "store/WorkArea.h"
 
@@ -45,7 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int fields = static_cast<int>(area->Fields().size());
     for (area->GoTop(); !area->Eof(); area->Skip(1)) {
         for (int f = 0; f < fields; ++f) {
-            (void)area->GetString(f);
+            const std::string text = area->GetString(f);
+            std::string fault;
+            const auto strict = cp949::ToUtf8(text, &fault);
+            const std::string lossy = cp949::ToUtf8Lossy(text);
+            if (strict ? *strict != lossy : fault.find("offset") == std::string::npos)
+                std::abort();
             try {
                 (void)area->GetNumber(f);
             } catch (const store::StoreError&) {

@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes, as a BID.MEM, to both readers. Besides crashes, hangs and sanitizer
 // findings it checks that they agree: on a file the strict reader accepts, the tolerant lookup of
-// every name gives the value of the first variable of that name.
+// every name gives the value of the first variable of that name. Text values go through the CP949
+// conversion as the program shows them.
+#include "store/Cp949.h"
 #include "store/MemFile.h"
 
 #include <sys/mman.h>
@@ -56,6 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     for (const char* name : {"CMN_DESC", "cmn_ipmt", "CMN_TYPE"})
         (void)store::ReadMemVar(path, name);
+
+    for (const store::MemVar& var : vars) {
+        std::string fault;
+        const auto strict = cp949::ToUtf8(var.value, &fault);
+        if (strict ? *strict != cp949::ToUtf8Lossy(var.value) : fault.find("offset") == std::string::npos)
+            std::abort();
+    }
 
     if (ok) {
         for (std::size_t i = 0; i < vars.size(); ++i) {

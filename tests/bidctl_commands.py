@@ -3,6 +3,8 @@
 the refusals with their exit status."""
 import json
 import os
+import resource
+import signal
 import subprocess
 import sys
 import tempfile
@@ -77,6 +79,7 @@ def main():
         assert run("calc")[0] == 2
         assert run("calc", d + "/none")[0] == 1
     verify()
+    hostile_paths()
     print("2 passed, 0 failed")
 
 
@@ -141,6 +144,55 @@ def verify():
         assert len(changed) == 1 and changed[0]["part"] == "U2" and changed[0]["seq"] == item["F_SEQ"], out
         assert changed[0]["figures"][0]["name"] == "수량 원본 → 현재", changed
         assert run("verify")[0] == 2 and run("verify", d, "--bad")[0] == 2
+
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def limited_run(limit, *args):
+    """bidctl with files limited to `limit` bytes; SIGXFSZ ignored, so a write past it fails EFBIG."""
+    def limit_files():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    p = subprocess.run([BIDCTL, *args], capture_output=True, text=True, preexec_fn=limit_files)
+    return p.returncode, p.stdout, p.stderr
+
+
+def hostile_paths():
+    """Paths that must never reach another project's files or report a failed write as success."""
+    with tempfile.TemporaryDirectory() as root:
+        proj = os.path.join(root, "proj")
+        other = proj + " "  # a trailing blank names another directory
+        for d in (proj, other):
+            assert run("sample", d, "--lines", "30", "--seed", "7")[0] == 0
+        before = read(os.path.join(proj, "BID.DBF"))
+        assert run("check", other)[0] == 0
+        assert read(os.path.join(proj, "BID.DBF")) == before, "check on 'proj ' changed proj"
+
+        # The report must never overwrite one of the project's own files.
+        for name in ("BID.DBF", "bid.mem"):
+            target = os.path.join(proj, name)
+            if not os.path.exists(target):
+                target = os.path.join(proj, name.upper())
+            kept = read(target)
+            code, _, err = run("report", proj, "--kind", "1", "--out", os.path.join(proj, name))
+            assert code == 1 and "공사 자료 파일" in err, (code, err)
+            assert read(target) == kept
+
+        # A PDF that cannot be written whole is a failure, and leaves no file behind that looks whole.
+        code, out, err = run("report", proj, "--kind", "1", "--out", "/dev/full")
+        assert code == 1 and err, (code, out, err)
+        pdf = os.path.join(root, "r.pdf")
+        code, out, err = limited_run(12 * 1024, "report", proj, "--kind", "2", "--out", pdf)
+        assert code == 1 and "r.pdf" in err, (code, out, err)
+        assert not os.path.exists(pdf)
+        assert not [n for n in os.listdir(root) if n.startswith(".")], os.listdir(root)
+        code, out, err = run("report", proj, "--kind", "2", "--out", pdf)
+        assert code == 0, err
+        assert read(pdf).rstrip().endswith(b"%%EOF")
 
 
 if __name__ == "__main__":

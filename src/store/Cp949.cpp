@@ -4,6 +4,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -145,6 +146,52 @@ std::size_t Utf8Sequence(std::string_view s, char32_t* codePoint)
     return len;
 }
 
+// The length of the character that starts at `pos`: a lead byte 0x81..0xFE takes the byte after
+// it (when there is one), everything else stands alone. Whether the unit is valid CP949 is for
+// iconv to say.
+std::size_t UnitLength(std::string_view bytes, std::size_t pos)
+{
+    const auto c = static_cast<unsigned char>(bytes[pos]);
+    return (c >= 0x81 && c <= 0xFE && pos + 1 < bytes.size()) ? 2 : 1;
+}
+
+// Converts the one character at `pos` on its own. iconv does not always stop at the first byte
+// of an invalid pair (glibc's decoder consumes A2 E8 whole before it calls it invalid), so the
+// position of a fault is never taken from iconv: it is the start of the unit that failed.
+Stop ConvertUnit(iconv_t cd, std::string_view bytes, std::size_t pos, std::string& out)
+{
+    const std::size_t length = UnitLength(bytes, pos);
+    std::size_t unitPos = 0;
+    std::string unitOut;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    const Stop stop = Convert(cd, bytes.substr(pos, length), unitPos, unitOut);
+    if (stop == Stop::Done)
+        out += unitOut;
+    return stop;
+}
+
+// Walks `bytes` one character at a time from the start. Used only once a whole-text conversion
+// has failed: it finds the first faulty unit (strict) or replaces each faulty byte (lossy).
+// Returns Done, or the kind of the first fault with `pos` at its first byte.
+Stop WalkUnits(iconv_t cd, std::string_view bytes, std::size_t& pos, std::string& out, bool replace)
+{
+    static constexpr char kReplacement[] = "\xEF\xBF\xBD"; // U+FFFD
+    pos = 0;
+    while (pos < bytes.size()) {
+        const Stop stop = ConvertUnit(cd, bytes, pos, out);
+        if (stop == Stop::Done) {
+            pos += UnitLength(bytes, pos);
+            continue;
+        }
+        if (!replace)
+            return stop;
+        // Only the byte that failed is replaced: the next one may start a good character again.
+        out.append(kReplacement);
+        ++pos;
+    }
+    return Stop::Done;
+}
+
 } // namespace
 
 std::optional<std::string> ToUtf8(std::string_view bytes, std::string* error)
@@ -159,7 +206,10 @@ std::optional<std::string> ToUtf8(std::string_view bytes, std::string* error)
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 2);
     std::size_t pos = 0;
-    switch (Convert(handle.reset(), bytes, pos, out)) {
+    if (Convert(handle.reset(), bytes, pos, out) == Stop::Done)
+        return out;
+    out.clear();
+    switch (WalkUnits(handle.reset(), bytes, pos, out, false)) {
     case Stop::Done:
         return out;
     case Stop::Invalid:
@@ -196,11 +246,10 @@ std::string ToUtf8Lossy(std::string_view bytes)
         }
         return out;
     }
-    while (Convert(handle.reset(), bytes, pos, out) != Stop::Done) {
-        // Only the byte that failed is replaced: the next one may start a good character again.
-        out.append(kReplacement);
-        ++pos;
-    }
+    if (Convert(handle.reset(), bytes, pos, out) == Stop::Done)
+        return out;
+    out.clear();
+    WalkUnits(handle.reset(), bytes, pos, out, true);
     return out;
 }
 
@@ -221,6 +270,7 @@ std::optional<std::string> FromUtf8(std::string_view utf8, std::string* error)
         return out;
     // iconv says EILSEQ both for broken UTF-8 and for a character CP949 lacks; tell them apart.
     char32_t cp = 0;
+    pos = std::min(pos, utf8.size() - 1); // iconv may have consumed the sequence it refused
     const std::size_t len = Utf8Sequence(utf8.substr(pos), &cp);
     if (stop == Stop::Invalid && len > 0) {
         char buf[16];

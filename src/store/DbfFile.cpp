@@ -2,6 +2,7 @@
 
 #include "store/DecimalText.h"
 #include "store/FilePath.h"
+#include "store/SaveFile.h"
 #include "store/StoreError.h"
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,6 +111,10 @@ bool WriteFully(int fd, const char* data, std::size_t size, off_t offset)
                 continue;
             return false;
         }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
         data += n;
         size -= static_cast<std::size_t>(n);
         offset += n;
@@ -116,47 +122,35 @@ bool WriteFully(int fd, const char* data, std::size_t size, off_t offset)
     return true;
 }
 
-// A file in `directory` that is removed again unless it is kept (renamed into place).
-class TempFile {
-public:
-    explicit TempFile(const std::string& finalPath)
-    {
-        m_path = JoinPath(DirectoryOf(finalPath), "." + FileNameOf(finalPath) + ".XXXXXX");
-        m_fd = mkstemp(m_path.data());
-    }
-    ~TempFile()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-        if (!m_kept && m_fd >= 0)
-            unlink(m_path.c_str());
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    bool ok() const { return m_fd >= 0; }
-    int fd() const { return m_fd; }
-    const std::string& path() const { return m_path; }
-    int release()
-    {
-        m_kept = true;
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-    bool renameTo(const std::string& target)
-    {
-        if (rename(m_path.c_str(), target.c_str()) != 0)
+// Reads exactly `size` bytes at `offset`. False on a read error or when the file ends first.
+bool ReadFully(int fd, char* data, std::size_t size, off_t offset)
+{
+    while (size > 0) {
+        const ssize_t n = pread(fd, data, size, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = 0;
             return false;
-        m_kept = true;
-        return true;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
     }
+    return true;
+}
 
-private:
-    std::string m_path;
-    int m_fd = -1;
-    bool m_kept = false;
-};
+// The file a path names, a symbolic link resolved once: every later write, in place or by
+// replacing the whole file, goes to the link's target and the link stays as it is.
+std::string ResolveLink(const std::string& path)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(path, ec))
+        return path;
+    const std::filesystem::path resolved = std::filesystem::canonical(path, ec);
+    return ec ? path : resolved.string();
+}
 
 bool ValidName(const std::string& name)
 {
@@ -313,19 +307,16 @@ std::unique_ptr<DbfFile> DbfFile::Open(const std::string& path, OpenMode mode, O
 {
     fault = OpenFault::None;
     std::unique_ptr<DbfFile> file(new DbfFile);
-    file->m_path = path;
+    file->m_path = ResolveLink(path);
     file->m_mode = mode;
-    const int flags = (mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
-    file->m_fd = open(path.c_str(), flags);
+    // O_NONBLOCK: opening a FIFO or a device under the table's name must not wait for a writer; it
+    // is refused below as not a regular file.
+    const int flags = (mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK;
+    file->m_fd = open(file->m_path.c_str(), flags);
     if (file->m_fd < 0) {
         const int err = errno;
         fault = err == ENOENT ? OpenFault::Missing : OpenFault::Damaged;
         error = path + ": 파일을 열 수 없습니다 (" + SystemError(err) + ")";
-        return nullptr;
-    }
-    if (!LockWhole(file->m_fd, mode == OpenMode::Exclusive)) {
-        fault = OpenFault::Busy;
-        error = path + ": 다른 사용자가 사용하고 있습니다.";
         return nullptr;
     }
     struct stat st {};
@@ -334,41 +325,106 @@ std::unique_ptr<DbfFile> DbfFile::Open(const std::string& path, OpenMode mode, O
         error = path + ": 일반 파일이 아닙니다";
         return nullptr;
     }
-    file->m_image.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    while (got < file->m_image.size()) {
-        const ssize_t n = pread(file->m_fd, file->m_image.data() + got, file->m_image.size() - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    file->m_image.resize(got);
-    std::string fault_text;
-    if (!file->Parse(fault_text)) {
+    fcntl(file->m_fd, F_SETFL, fcntl(file->m_fd, F_GETFL) & ~O_NONBLOCK);
+    // The user's read-only mark holds for every user: root could open the file for writing, but a
+    // table marked read-only is only ever read.
+    if (mode != OpenMode::ReadOnly && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
         fault = OpenFault::Damaged;
-        error = path + ": 손상된 데이타 화일입니다 (" + fault_text + ")";
+        error = path + ": 파일을 열 수 없습니다 (읽기 전용 파일입니다)";
+        return nullptr;
+    }
+    if (!LockWhole(file->m_fd, mode == OpenMode::Exclusive)) {
+        fault = OpenFault::Busy;
+        error = path + ": 다른 사용자가 사용하고 있습니다.";
+        return nullptr;
+    }
+    std::string faultText;
+    if (!file->Load(static_cast<std::uint64_t>(st.st_size), faultText)) {
+        fault = OpenFault::Damaged;
+        error = path + ": 손상된 데이타 화일입니다 (" + faultText + ")";
         return nullptr;
     }
     return file;
 }
 
-bool DbfFile::Parse(std::string& error)
+bool DbfFile::Load(std::uint64_t size, std::string& error)
 {
-    const std::size_t size = m_image.size();
+    // The header is read and checked against the file's size before anything else is read: a
+    // damaged or foreign file is refused at once, however large it is.
     if (size < kHeaderSize + 1) {
         error = "파일 길이 " + std::to_string(size) + "바이트는 헤더보다 짧습니다";
         return false;
     }
+    char head[kHeaderSize];
+    if (!ReadFully(m_fd, head, kHeaderSize, 0)) {
+        error = "헤더를 읽을 수 없습니다";
+        return false;
+    }
+    const std::size_t headerLength = Read16(head + 8);
+    if (headerLength < kHeaderSize + kDescriptorSize + 1 || headerLength > size) {
+        error = "헤더 길이(" + std::to_string(headerLength) + ")가 올바르지 않습니다";
+        return false;
+    }
+    m_image.resize(headerLength);
+    if (!ReadFully(m_fd, m_image.data(), headerLength, 0)) {
+        error = "헤더를 읽을 수 없습니다";
+        return false;
+    }
+    if (!Parse(error))
+        return false;
+
+    // Exactly the counted records, then at most the 0x1A end mark. Bytes past them are records
+    // another program appended without counting them (an interrupted append) or something that is
+    // no table: either way the table is not ours to cut short, and it is refused as it is.
+    const std::uint64_t length = static_cast<std::uint64_t>(m_recordLength);
+    const std::uint64_t counted = headerLength + static_cast<std::uint64_t>(m_recordCount) * length;
+    const std::uint64_t present = (size - headerLength) / length;
+    if (counted > size) {
+        error = "레코드 수(" + std::to_string(m_recordCount) + ")가 파일에 있는 레코드(" + std::to_string(present) +
+                ")보다 많습니다";
+        return false;
+    }
+    const std::uint64_t tail = size - counted;
+    if (tail > 0) {
+        char last = 0;
+        const bool endMark = ReadFully(m_fd, &last, 1, static_cast<off_t>(size - 1)) && last == kEndMark;
+        const std::uint64_t extra = endMark ? tail - 1 : tail;
+        if (extra > 0) {
+            if (extra % length == 0)
+                error = "레코드 수(" + std::to_string(m_recordCount) + ")가 파일에 있는 레코드(" +
+                        std::to_string(m_recordCount + extra / length) + ")와 맞지 않습니다";
+            else
+                error = "파일 길이(" + std::to_string(size) + "바이트)가 레코드 수(" + std::to_string(m_recordCount) +
+                        ")와 레코드 길이(" + std::to_string(m_recordLength) + ")에 맞지 않습니다";
+            return false;
+        }
+    }
+    m_image.resize(static_cast<std::size_t>(counted));
+    if (!ReadFully(m_fd, m_image.data() + headerLength, static_cast<std::size_t>(counted - headerLength),
+                   static_cast<off_t>(headerLength))) {
+        const int err = errno;
+        error = "레코드를 읽을 수 없습니다" + (err != 0 ? " (" + SystemError(err) + ")" : std::string());
+        return false;
+    }
+    m_deletedCount = 0;
+    for (std::uint32_t r = 1; r <= m_recordCount; ++r) {
+        const char flag = Record(r)[0];
+        if (flag == '*')
+            ++m_deletedCount;
+        else if (flag != ' ') {
+            error = "레코드 " + std::to_string(r) + "의 삭제 표시가 올바르지 않습니다";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DbfFile::Parse(std::string& error)
+{
     const char* h = m_image.data();
     m_recordCount = Read32(h + 4);
     m_headerLength = Read16(h + 8);
     m_recordLength = Read16(h + 10);
-    if (m_headerLength < kHeaderSize + kDescriptorSize + 1 || static_cast<std::size_t>(m_headerLength) > size) {
-        error = "헤더 길이(" + std::to_string(m_headerLength) + ")가 올바르지 않습니다";
-        return false;
-    }
 
     int offset = 1;
     std::size_t pos = kHeaderSize;
@@ -416,24 +472,6 @@ bool DbfFile::Parse(std::string& error)
         error = "레코드 길이(" + std::to_string(m_recordLength) + ")가 필드 길이의 합(" + std::to_string(offset) +
                 ")과 맞지 않습니다";
         return false;
-    }
-    const std::size_t available = (size - static_cast<std::size_t>(m_headerLength)) / static_cast<std::size_t>(m_recordLength);
-    if (m_recordCount > available) {
-        error = "레코드 수(" + std::to_string(m_recordCount) + ")가 파일에 있는 레코드(" + std::to_string(available) +
-                ")보다 많습니다";
-        return false;
-    }
-    // Only the header and the counted records are kept; the end mark is written again on change.
-    m_image.resize(static_cast<std::size_t>(m_headerLength) + static_cast<std::size_t>(m_recordCount) * static_cast<std::size_t>(m_recordLength));
-    m_deletedCount = 0;
-    for (std::uint32_t r = 1; r <= m_recordCount; ++r) {
-        const char flag = Record(r)[0];
-        if (flag == '*')
-            ++m_deletedCount;
-        else if (flag != ' ') {
-            error = "레코드 " + std::to_string(r) + "의 삭제 표시가 올바르지 않습니다";
-            return false;
-        }
     }
     return true;
 }
@@ -498,17 +536,7 @@ bool DbfFile::Create(const std::string& path, std::vector<DbfField> fields, std:
     bytes[static_cast<std::size_t>(headerLength) - 1] = kTerminator;
     bytes[static_cast<std::size_t>(headerLength)] = kEndMark;
 
-    TempFile temp(path);
-    if (!temp.ok() || !WriteFully(temp.fd(), bytes.data(), bytes.size(), 0) || fsync(temp.fd()) != 0) {
-        error = path + ": 파일을 만들 수 없습니다 (" + SystemError(errno) + ")";
-        return false;
-    }
-    fchmod(temp.fd(), 0644);
-    if (!temp.renameTo(path)) {
-        error = path + ": 파일을 만들 수 없습니다 (" + SystemError(errno) + ")";
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(path, bytes, error);
 }
 
 int DbfFile::FieldIndex(std::string_view name) const
@@ -622,29 +650,28 @@ void DbfFile::Pack()
     StampToday(head.data());
     Write32(head.data() + 4, live);
 
-    TempFile temp(m_path);
-    bool ok = temp.ok() && WriteFully(temp.fd(), head.data(), head.size(), 0);
+    SaveFile temp(m_path);
+    bool ok = temp.Open() && temp.Write(head.data(), head.size());
     std::vector<char> chunk;
     chunk.reserve(1u << 20);
-    off_t offset = static_cast<off_t>(header);
     for (std::uint32_t r = 1; ok && r <= m_recordCount; ++r) {
         const char* rec = Record(r);
         if (rec[0] != '*')
             chunk.insert(chunk.end(), rec, rec + length);
         if (chunk.size() + length > chunk.capacity() || r == m_recordCount) {
-            ok = WriteFully(temp.fd(), chunk.data(), chunk.size(), offset);
-            offset += static_cast<off_t>(chunk.size());
+            ok = temp.Write(chunk.data(), chunk.size());
             chunk.clear();
         }
     }
-    struct stat st {};
-    ok = ok && WriteFully(temp.fd(), &kEndMark, 1, offset) && fsync(temp.fd()) == 0 &&
-         (fstat(m_fd, &st) != 0 || fchmod(temp.fd(), st.st_mode & 07777) == 0) &&
-         LockWhole(temp.fd(), m_mode == OpenMode::Exclusive);
-    if (!ok || !temp.renameTo(m_path))
-        throw StoreError(m_path + ": 삭제된 레코드를 정리할 수 없습니다 (" + SystemError(errno) + ")");
+    // The new file is locked before it takes the table's name, so no other opener finds it free.
+    int newFd = -1;
+    ok = ok && temp.Write(&kEndMark, 1) && LockWhole(temp.Handle(), m_mode == OpenMode::Exclusive) &&
+         temp.Commit(&newFd);
+    if (!ok)
+        throw StoreError(m_path + ": 삭제된 레코드를 정리할 수 없습니다 (" +
+                         SystemErrorText(temp.ErrorCode() != 0 ? temp.ErrorCode() : errno) + ")");
     close(m_fd);
-    m_fd = temp.release();
+    m_fd = newFd;
 
     std::memcpy(m_image.data(), head.data(), header);
     std::size_t to = header;

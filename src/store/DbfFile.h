@@ -66,7 +66,10 @@ public:
     DbfFile& operator=(const DbfFile&) = delete;
 
     // Opens and validates the table. On failure: nullptr, `fault` and a Korean error text naming the
-    // file and the fault.
+    // file and the fault. A symbolic link is resolved here, once; anything but a regular file is
+    // refused, and so is a file marked read-only unless it is opened read-only. The header is
+    // checked against the file's size before the records are read: the file must hold exactly the
+    // counted records and at most the end mark after them.
     static std::unique_ptr<DbfFile> Open(const std::string& path, OpenMode mode, OpenFault& fault,
                                          std::string& error);
 
@@ -113,6 +116,7 @@ public:
 
 private:
     DbfFile() = default;
+    bool Load(std::uint64_t size, std::string& error);
     bool Parse(std::string& error);
     void MarkDirty(std::uint32_t recno);
     void WriteAll(int fd, std::size_t from, std::size_t to) const;

@@ -2,6 +2,7 @@
 
 #include "store/Cp949.h"
 #include "store/MessageSink.h"
+#include "store/SaveFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,13 +11,10 @@
 #include <bit>
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <random>
 
 namespace store {
 namespace {
@@ -34,7 +32,25 @@ constexpr unsigned char kEofMark = 0x1A;
 
 class InFile {
 public:
-    explicit InFile(const std::string& path) : m_file(std::fopen(path.c_str(), "rbe")) {}
+    // Only a regular file is read. O_NONBLOCK: a FIFO under the file's name must not wait for a
+    // writer; it is refused like a directory or a device.
+    explicit InFile(const std::string& path)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            return;
+        struct stat info = {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(fd);
+            errno = EINVAL;
+            m_notRegular = true;
+            return;
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        m_file = ::fdopen(fd, "rb");
+        if (!m_file)
+            ::close(fd);
+    }
     ~InFile()
     {
         if (m_file)
@@ -57,9 +73,11 @@ public:
 
     std::uint64_t offset() const { return m_offset; }
     int readError() const { return m_readError; }
+    bool notRegular() const { return m_notRegular; }
 
 private:
-    std::FILE* m_file;
+    std::FILE* m_file = nullptr;
+    bool m_notRegular = false;
     std::uint64_t m_offset = 0;
     int m_readError = 0;
 };
@@ -265,167 +283,6 @@ bool BuildContent(const MemValues& values, std::string& out, std::string* error)
     return true;
 }
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-
-    int get() const { return m_fd; }
-    int release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
-
-// Removes the temporary file unless it was renamed into place.
-class TempFileGuard {
-public:
-    explicit TempFileGuard(std::string path) : m_path(std::move(path)) {}
-    ~TempFileGuard()
-    {
-        if (!m_path.empty())
-            ::unlink(m_path.c_str());
-    }
-    TempFileGuard(const TempFileGuard&) = delete;
-    TempFileGuard& operator=(const TempFileGuard&) = delete;
-    void dismiss() { m_path.clear(); }
-
-private:
-    std::string m_path;
-};
-
-std::string SysError(const std::string& what, const std::string& path, int err)
-{
-    return what + " " + path + ": " + std::strerror(err);
-}
-
-std::string RandomSuffix()
-{
-    thread_local std::mt19937_64 engine(
-        std::random_device{}() ^
-        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-        static_cast<std::uint64_t>(::getpid()));
-    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string suffix(8, ' ');
-    for (char& c : suffix)
-        c = kChars[engine() % (sizeof kChars - 1)];
-    return suffix;
-}
-
-bool WriteAll(int fd, const std::string& content)
-{
-    const char* p = content.data();
-    std::size_t left = content.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Replaces `path` by `content` so that the file is at every moment either the old or the new one:
-// a full disk or a crash mid-write must not cost the project information.
-bool ReplaceFile(const std::string& path, const std::string& content, std::string& error)
-{
-    namespace fs = std::filesystem;
-    fs::path target(path);
-    std::error_code ec;
-    if (fs::is_symlink(target, ec)) {
-        // The link stays; the file it points to is replaced.
-        fs::path resolved = fs::canonical(target, ec);
-        if (!ec)
-            target = resolved;
-    }
-
-    struct stat old = {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (!exists && errno != ENOENT) {
-        error = SysError("cannot examine", path, errno);
-        return false;
-    }
-    if (exists) {
-        if (!S_ISREG(old.st_mode)) {
-            error = "cannot replace " + path + ": not a regular file";
-            return false;
-        }
-        // The mode bits, not access(): a process running as root may write anything, and the
-        // user's read-only mark must still protect the file.
-        if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-            error = "cannot replace " + path + ": the file is read-only";
-            return false;
-        }
-    }
-
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const std::string base = target.filename().string();
-    std::string tempPath;
-    int raw = -1;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = (dir / ("." + base + "." + RandomSuffix())).string();
-        // 0666 lets the umask decide the mode of a new file, as for any file the user creates.
-        raw = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (raw >= 0 || errno != EEXIST)
-            break;
-    }
-    if (raw < 0) {
-        error = SysError("cannot create a temporary file for", path, errno);
-        return false;
-    }
-    Fd fd(raw);
-    TempFileGuard guard(tempPath);
-
-    if (exists) {
-        if (::fchmod(fd.get(), old.st_mode & 07777) != 0) {
-            error = SysError("cannot set the permissions of the new", path, errno);
-            return false;
-        }
-        // Keeps the owner when an administrator saves a user's project; refused (and not needed)
-        // for an ordinary user.
-        [[maybe_unused]] const int ignored = ::fchown(fd.get(), old.st_uid, old.st_gid);
-    }
-    if (!WriteAll(fd.get(), content)) {
-        error = SysError("cannot write", path, errno);
-        return false;
-    }
-    if (::fsync(fd.get()) != 0) {
-        error = SysError("cannot flush", path, errno);
-        return false;
-    }
-    if (::close(fd.release()) != 0) {
-        error = SysError("cannot write", path, errno);
-        return false;
-    }
-    if (::rename(tempPath.c_str(), target.c_str()) != 0) {
-        error = SysError("cannot replace", path, errno);
-        return false;
-    }
-    guard.dismiss();
-
-    // The rename itself becomes durable with the directory; the file is already complete either
-    // way, so a failure here is not one of the save.
-    Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd.get() >= 0)
-        ::fsync(dirFd.get());
-    return true;
-}
-
 } // namespace
 
 std::string ReadMemVar(const std::string& path, const std::string& name)
@@ -447,7 +304,8 @@ bool ReadMemFile(const std::string& path, std::vector<MemVar>& vars, std::string
     vars.clear();
     InFile in(path);
     if (!in) {
-        error = SysError("cannot open", path, errno);
+        error = in.notRegular() ? "cannot read " + path + ": not a regular file"
+                                : "cannot open " + path + ": " + std::strerror(errno);
         return false;
     }
     MemVar var;
@@ -466,23 +324,59 @@ bool ReadMemFile(const std::string& path, std::vector<MemVar>& vars, std::string
     }
 }
 
-bool WriteMemFile(const std::string& path, const MemValues& values, std::string* error)
+bool PrepareMemFile(SaveFile& file, const MemValues& values, std::string* error)
 {
     std::string content;
     std::string localError;
-    if (!BuildContent(values, content, &localError) || !ReplaceFile(path, content, localError)) {
+    bool ok = BuildContent(values, content, &localError);
+    if (ok) {
+        // A file the strict reader finds damaged is never rewritten: the tolerant reader that gave
+        // the values to keep has lost whatever follows the damage.
+        struct stat info = {};
+        std::vector<MemVar> vars;
+        if (::stat(file.TargetPath().c_str(), &info) == 0 && !ReadMemFile(file.TargetPath(), vars, localError))
+            ok = false;
+    }
+    if (ok) {
+        ok = file.Open() && file.Write(content) && ::fsync(file.Handle()) == 0;
+        if (!ok)
+            localError = file.Error().empty() ? file.TargetPath() + ": " + std::strerror(errno) : file.Error();
+    }
+    if (!ok) {
+        file.Discard();
         if (error)
             *error = localError;
+    }
+    return ok;
+}
+
+bool WriteMemFile(const std::string& path, const MemValues& values, std::string* error)
+{
+    SaveFile file(path);
+    if (!PrepareMemFile(file, values, error))
+        return false;
+    if (!file.Commit()) {
+        if (error)
+            *error = file.Error();
         return false;
     }
     return true;
 }
 
+void ReportMemFileNotSaved(const std::string& path, const std::string& cause)
+{
+    std::string text = "정보 화일(" + path + "를 저장할 수 없습니다.";
+    if (cause.find("damaged") != std::string::npos)
+        text += "\r" + cause;
+    ReportMessage(text, kCaptionError, MessageIcon::Error);
+}
+
 bool SaveMemFile(const std::string& path, const MemValues& values)
 {
-    if (WriteMemFile(path, values))
+    std::string error;
+    if (WriteMemFile(path, values, &error))
         return true;
-    ReportMessage("정보 화일(" + path + "를 저장할 수 없습니다.", kCaptionError, MessageIcon::Error);
+    ReportMemFileNotSaved(path, error);
     return false;
 }
 

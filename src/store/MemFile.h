@@ -16,6 +16,8 @@
 // The authority's files may hold other variables, any order, and one 0x1A after the last value.
 namespace store {
 
+class SaveFile;
+
 inline constexpr const char* kMemFileName = "BID.MEM";
 
 inline constexpr std::size_t kMemVarCount = 15;
@@ -76,14 +78,23 @@ std::string ReadMemVar(const std::string& path, const std::string& name);
 bool ReadMemFile(const std::string& path, std::vector<MemVar>& vars, std::string& error);
 
 // Writes the fifteen project variables in the order of kMemVarNames. The file is replaced as a
-// whole: the content goes to a temporary file in the same directory, is flushed to disk and renamed
-// over the old file, which keeps its permission bits. A read-only existing file is not replaced.
-// An N value is decimal text ("" counts as 0); text that is not a finite number is refused. On
-// failure nothing is changed and *error says why.
+// whole through a SaveFile (temporary file in the same directory, flushed, renamed over the old
+// file, which keeps its permission bits). A read-only existing file is not replaced, and neither is
+// one that ReadMemFile finds damaged (the error then contains "is damaged" and the fault). An N
+// value is decimal text ("" counts as 0); text that is not a finite number is refused. On failure
+// nothing is changed and *error says why.
 bool WriteMemFile(const std::string& path, const MemValues& values, std::string* error = nullptr);
 
-// WriteMemFile, and on failure the system's message "정보 화일(<path>를 저장할 수 없습니다." through
-// ReportMessage with the caption "오류" and the error icon.
+// The first half of WriteMemFile: the checks, and the whole content written to `file`'s temporary
+// file and flushed to disk. `file` (made on the path of BID.MEM) then puts it in place with
+// Commit(), or drops it when destroyed. Lets a caller prepare BID.MEM before it changes BID.DBF.
+bool PrepareMemFile(SaveFile& file, const MemValues& values, std::string* error = nullptr);
+
+// The system's message "정보 화일(<path>를 저장할 수 없습니다." through ReportMessage with the caption
+// "오류" and the error icon; when the cause is a damaged file, the damage on a second line.
+void ReportMemFileNotSaved(const std::string& path, const std::string& cause);
+
+// WriteMemFile, and on failure ReportMemFileNotSaved.
 bool SaveMemFile(const std::string& path, const MemValues& values);
 
 // The values for rewriting the file at `path`: the dialog variables, CMN_TYPE and CMN_IPMT as read,

@@ -30,7 +30,7 @@ std::string ResolveLinkOnce(const std::string& path)
     return resolved.string();
 }
 
-void SyncDirectory(const std::string& directory)
+void SyncDirectoryOf(const std::string& directory)
 {
     const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -40,7 +40,41 @@ void SyncDirectory(const std::string& directory)
     ::close(fd);
 }
 
+// Earlier versions wrote their temporary files as "." + the file's name + "." + a random suffix
+// ("XXXXXX" of mkstemp, eight letters and digits, or "tmp" + process number + "-" + a count). Only
+// the names of this program's own files are recognised, so nothing a user keeps is matched.
+bool IsOlderLeftover(const std::string& name)
+{
+    static const char* const kOwnFiles[] = {"BID.DBF", "BIDCHG.DBF", "BID.MEM", "BID.CDX"};
+    if (name.size() < 2 || name[0] != '.')
+        return false;
+    const std::size_t dot = name.find('.', 1);
+    const std::size_t suffixDot = dot == std::string::npos ? dot : name.find('.', dot + 1);
+    if (suffixDot == std::string::npos)
+        return false;
+    const std::string file = UpperAscii(name.substr(1, suffixDot - 1));
+    const std::string suffix = name.substr(suffixDot + 1);
+    if (suffix.size() < kTempSuffixLength)
+        return false;
+    for (char c : suffix) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+        if (!ok)
+            return false;
+    }
+    for (const char* own : kOwnFiles)
+        if (file == own)
+            return true;
+    // The report work tables BIDRPT1 to BIDRPT4, with their index.
+    return file.size() == 11 && file.compare(0, 6, "BIDRPT") == 0 && file[6] >= '1' && file[6] <= '4' &&
+           (file.compare(7, 4, ".DBF") == 0 || file.compare(7, 4, ".CDX") == 0);
+}
+
 } // namespace
+
+void SyncDirectory(const std::string& directory)
+{
+    SyncDirectoryOf(directory);
+}
 
 std::string SystemErrorText(int err)
 {
@@ -173,19 +207,23 @@ bool SaveFile::Write(const void* data, std::size_t size)
     return true;
 }
 
-bool SaveFile::Commit()
+bool SaveFile::Commit(int* keptHandle)
 {
     if (m_fd < 0)
         return Fail("파일이 열려 있지 않습니다", EBADF);
     if (::fsync(m_fd) != 0)
         return Fail("파일을 디스크에 쓸 수 없습니다", errno);
-    const int fd = std::exchange(m_fd, -1);
-    if (::close(fd) != 0)
-        return Fail("파일을 쓸 수 없습니다", errno);
+    if (keptHandle == nullptr) {
+        const int fd = std::exchange(m_fd, -1);
+        if (::close(fd) != 0)
+            return Fail("파일을 쓸 수 없습니다", errno);
+    }
     if (::rename(m_tempPath.c_str(), m_target.c_str()) != 0)
         return Fail("파일을 바꿀 수 없습니다", errno);
     m_tempPath.clear();
-    SyncDirectory(DirectoryOf(m_target));
+    if (keptHandle != nullptr)
+        *keptHandle = std::exchange(m_fd, -1);
+    SyncDirectoryOf(DirectoryOf(m_target));
     return true;
 }
 
@@ -249,9 +287,9 @@ bool CopyFileAtomically(const std::string& source, const std::string& target, st
 bool IsSaveFileLeftover(const std::string& name)
 {
     if (name.size() < 1 + std::strlen(kTempMark) + kTempSuffixLength || name[0] != '.')
-        return false;
+        return IsOlderLeftover(name);
     const std::size_t mark = name.size() - kTempSuffixLength - std::strlen(kTempMark);
-    return name.compare(mark, std::strlen(kTempMark), kTempMark) == 0;
+    return name.compare(mark, std::strlen(kTempMark), kTempMark) == 0 || IsOlderLeftover(name);
 }
 
 int RemoveLeftovers(const std::string& directory)

@@ -40,8 +40,10 @@ public:
     // not open.
     int Handle() const { return m_fd; }
     // fsync, close, rename over the target, fsync of the directory. After a failure the target is
-    // as it was and the temporary file is gone.
-    bool Commit();
+    // as it was and the temporary file is gone. With `keptHandle`, the descriptor is not closed but
+    // handed over once the rename is done: a table that replaces its own file (a pack) goes on
+    // with the new file, and a lock taken on Handle() before the commit is held throughout.
+    bool Commit(int* keptHandle = nullptr);
     // Removes the temporary file; the target stays as it was.
     void Discard();
 
@@ -75,13 +77,20 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
 // source's mode). False with `error` set; the target is then as it was.
 bool CopyFileAtomically(const std::string& source, const std::string& target, std::string& error);
 
-// Whether `name` is the name of a temporary file a SaveFile makes for some target.
+// Whether `name` is the name of a temporary file a SaveFile makes for some target, or of one that
+// earlier versions of this program made for its own files: "." + BID.DBF, BIDCHG.DBF, BID.MEM,
+// BID.CDX or BIDRPTn.DBF/.CDX (any letter case) + "." and a suffix of six or more letters, digits
+// or "-".
 bool IsSaveFileLeftover(const std::string& name);
 
 // Removes the temporary files of SaveFiles (and of the engine's own work files) that a crash left
 // in `directory`. Call only while this program holds the directory's table exclusively. Returns
 // the number of files removed.
 int RemoveLeftovers(const std::string& directory);
+
+// fsync of a directory, so that a rename in it lasts through a crash. Failures are ignored: the
+// files are complete either way.
+void SyncDirectory(const std::string& directory);
 
 // A system error number in Korean, for messages: "디스크 공간이 부족합니다" for ENOSPC, ...
 std::string SystemErrorText(int err);

@@ -2,6 +2,7 @@
 
 #include "store/FilePath.h"
 #include "store/MessageSink.h"
+#include "store/SaveFile.h"
 #include "store/StoreError.h"
 
 #include <filesystem>
@@ -61,7 +62,7 @@ bool TOrvTable::Prepare(const std::string& directory, const std::string& fileNam
 bool TOrvTable::OpenShared(const std::string& directory, const std::string& fileName, const std::string& indexKind)
 {
     m_error.clear();
-    const std::string dir = Trim(directory);
+    const std::string& dir = directory; // taken as given: "proj " is not "proj"
     const std::string name = Trim(fileName);
     if (m_open)
         Close();
@@ -89,8 +90,12 @@ bool TOrvTable::OpenExclusive(const std::string& directory, const std::string& f
         return false;
     const std::string path = JoinPath(directory, fileName);
     m_set.SetExclusive(true);
-    if (m_set.Open())
+    if (m_set.Open()) {
+        // Held exclusively, the directory has no other writer of this program: temporary files
+        // left by a crash are removed now instead of staying for ever.
+        RemoveLeftovers(directory);
         return true;
+    }
     m_error = m_set.LastError();
     if (m_set.Fault() == OpenFault::Busy)
         ReportMessage(path + "\r" + "다른 사용자가 사용하고 있습니다.", kCaptionError, MessageIcon::Error);

@@ -5,6 +5,7 @@
 #include "store/EngineSettings.h"
 #include "store/FilePath.h"
 #include "store/IndexTag.h"
+#include "store/SaveFile.h"
 #include "store/StoreError.h"
 
 #include <algorithm>
@@ -118,19 +119,11 @@ bool WorkArea::WriteIndexFile(std::string& error) const
     std::string text = std::string(kIndexMagic) + "\n";
     for (const auto& tag : m_tags)
         text += tag->Name() + "\t" + tag->Key().Text() + "\n";
-    std::string temp = JoinPath(DirectoryOf(m_indexPath), "." + FileNameOf(m_indexPath) + ".XXXXXX");
-    const int fd = mkstemp(temp.data());
-    bool ok = fd >= 0;
-    if (ok) {
-        ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fchmod(fd, 0644) == 0;
-        ok = close(fd) == 0 && ok;
-        ok = ok && rename(temp.c_str(), m_indexPath.c_str()) == 0;
-        if (!ok)
-            unlink(temp.c_str());
-    }
-    if (!ok)
-        error = m_indexPath + ": 색인 화일을 만들 수 없습니다 (" + std::strerror(errno) + ")";
-    return ok;
+    std::string saveError;
+    if (WriteFileAtomically(m_indexPath, text, saveError))
+        return true;
+    error = m_indexPath + ": 색인 화일을 만들 수 없습니다 (" + saveError + ")";
+    return false;
 }
 
 bool WorkArea::CreateTag(const std::string& name, const std::string& expression, std::string& error)
@@ -149,20 +142,17 @@ bool WorkArea::CreateTag(const std::string& name, const std::string& expression,
     for (std::size_t i = 0; i < m_tags.size(); ++i)
         if (m_tags[i]->Name() == tagName)
             order = static_cast<int>(i) + 1;
-    std::unique_ptr<IndexTag> replaced;
     if (order == 0) {
         m_tags.push_back(std::move(tag));
         order = static_cast<int>(m_tags.size());
     } else {
-        replaced = std::move(m_tags[static_cast<std::size_t>(order - 1)]);
         m_tags[static_cast<std::size_t>(order - 1)] = std::move(tag);
     }
-    if (m_file->Mode() != OpenMode::ReadOnly && !WriteIndexFile(error)) {
-        if (replaced)
-            m_tags[static_cast<std::size_t>(order - 1)] = std::move(replaced);
-        else
-            m_tags.pop_back();
-        return false;
+    // The keys live in memory; the index file only names the tags for the next opener. A file that
+    // cannot be written (a read-only or foreign BID.CDX) costs that record, not the tag.
+    if (m_file->Mode() != OpenMode::ReadOnly) {
+        std::string ignored;
+        [[maybe_unused]] const bool written = WriteIndexFile(ignored);
     }
     ++m_modifications; // positions in this order are new
     m_order = 0;       // force the order change below to recompute positions
@@ -742,6 +732,12 @@ void WorkArea::Commit()
 {
     PostIfEditing();
     m_file->Flush();
+}
+
+void WorkArea::Sync()
+{
+    PostIfEditing();
+    m_file->Sync();
 }
 
 void WorkArea::Close()

@@ -120,6 +120,8 @@ public:
     void Pack();
     // Writes pending changes to the file (throws StoreError on a write failure).
     void Commit();
+    // Commit, then flushes the file to disk (throws StoreError on a failure).
+    void Sync();
     void Close();
 
 private:

@@ -127,15 +127,19 @@ TEST_F(StartPassesTest, LevelThatIsNotADigitIsReportedAndChangesNothing)
                                       {"U1", 2, bad, 5, 8, "", false, "9"},
                                       {"U1", 3, "2", 0, 4, "", false, "9"}});
         fixture::WriteMem(dir.str(), "1");
-        const auto before = fixture::ReadRecords(dir.str(), "BID.DBF");
+        // The third line is deleted: a start that fails must not have packed it away either.
+        const std::string path = dir.str() + "/BID.DBF";
+        std::string bytes = ReadFileBytes(path);
+        const std::size_t header = static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
+        const std::size_t length = static_cast<unsigned char>(bytes[10]) | (static_cast<unsigned char>(bytes[11]) << 8);
+        bytes[header + 2 * length] = '*';
+        WriteFileBytes(path, bytes);
         MessageRecorder messages;
         RecordingProgress progress;
         app::BidData data;
         data.started = true;
         ASSERT_TRUE(app::OpenBidData(data, dir.str()));
-        ASSERT_TRUE(app::SetInit(data, progress));
-
-        EXPECT_FALSE(app::RunStartPasses(data, progress));
+        EXPECT_FALSE(app::SetInit(data, progress));
         ASSERT_EQ(messages.messages.size(), 1u);
         EXPECT_EQ(messages.messages[0].text,
                   std::string("F_PART \"U1\", F_SEQ 2 줄의 단계(F_LVL) \"") + bad + "\"이(가) 숫자가 아닙니다.");
@@ -144,7 +148,7 @@ TEST_F(StartPassesTest, LevelThatIsNotADigitIsReportedAndChangesNothing)
         EXPECT_FALSE(data.started);
         EXPECT_FALSE(progress.Shown());
         data.table->Close();
-        EXPECT_EQ(fixture::ReadRecords(dir.str(), "BID.DBF"), before);
+        EXPECT_EQ(ReadFileBytes(path), bytes);
     }
 }
 

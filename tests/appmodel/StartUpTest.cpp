@@ -32,7 +32,8 @@ TEST(NormalizePathTest, CleansTheWayTheFilesAreAddressed)
 
 TEST(DataDirectoryTest, AbsoluteWithoutTrailingSeparator)
 {
-    EXPECT_EQ(app::DataDirectoryOf(" /data/bid/ "), "/data/bid");
+    EXPECT_EQ(app::DataDirectoryOf("/data/bid/"), "/data/bid");
+    EXPECT_EQ(app::DataDirectoryOf("/data/proj "), "/data/proj "); // a blank is part of the name
     EXPECT_EQ(app::DataDirectoryOf("/data//bid"), "/data/bid");
     EXPECT_EQ(app::DataDirectoryOf("/"), "/");
     EXPECT_EQ(app::DataDirectoryOf("rel"), (std::filesystem::current_path() / "rel").string());

@@ -7,6 +7,8 @@
 
 #include <tuple>
 
+#include <sys/stat.h>
+
 using namespace statement;
 using store::F_COST;
 
@@ -268,18 +270,58 @@ TEST_F(CalculationTest, TotalGoesToTheMessageTheLabelAndTheMemoryFile)
     EXPECT_NE(ReadFileBytes(DbfPath()).find("     1234567"), std::string::npos);
 }
 
-TEST_F(CalculationTest, MemoryFileThatCannotBeSavedEndsTheRunWithTheLinesWritten)
+TEST_F(CalculationTest, MemoryFileThatCannotBeSavedLeavesBothFilesAsTheyWere)
 {
-    Build({{.part = "U ", .seq = 1, .level = "1", .qqty = 2, .pric = 1000}});
-    const std::string memPath = m_dir.file("missing/BID.MEM");
-    const CalculationResult result = Run("", memPath);
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, ""); // already reported
-    EXPECT_EQ(result.message, "");
-    ASSERT_EQ(m_sink.messages.size(), 1u);
-    EXPECT_EQ(m_sink.messages[0].text, "정보 화일(" + memPath + "를 저장할 수 없습니다.");
-    EXPECT_EQ(m_sink.messages[0].caption, "오류");
-    EXPECT_EQ(Number(0, F_COST), 2000);
+    // BID.MEM is prepared before BID.DBF changes: a missing directory, a read-only file and a
+    // damaged file (one bad type byte in the third variable, which the tolerant reader would have
+    // rewritten without the variables after it) all stop the run with nothing written.
+    struct Case {
+        const char* name;
+        bool missingDirectory;
+        bool readOnly;
+        bool damaged;
+        std::string secondLine;
+    };
+    const Case cases[] = {
+        {"missing directory", true, false, false, ""},
+        {"read-only BID.MEM", false, true, false, ""},
+        {"damaged BID.MEM", false, false, true, "has unknown type byte 0xD8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_sink.messages.clear();
+        Build({{.part = "U ", .seq = 1, .level = "1", .qqty = 2, .pric = 1000}});
+        const std::string memPath = c.missingDirectory ? m_dir.file("missing/BID.MEM") : MemPath();
+        if (c.damaged) {
+            std::string bytes = ReadFileBytes(MemPath());
+            const std::size_t third = bytes.find("CMN_COMP");
+            ASSERT_NE(third, std::string::npos);
+            bytes[third + 11] = static_cast<char>(0xD8); // 'X' with the high bit
+            WriteFileBytes(MemPath(), bytes);
+        }
+        if (c.readOnly)
+            ::chmod(MemPath().c_str(), 0444);
+        const std::string memBefore = ReadFileBytes(MemPath());
+        const std::string dbfBefore = ReadFileBytes(DbfPath());
+
+        const CalculationResult result = Run("", memPath);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, ""); // already reported
+        EXPECT_EQ(result.message, "");
+        ASSERT_EQ(m_sink.messages.size(), 1u);
+        const std::string first = "정보 화일(" + memPath + "를 저장할 수 없습니다.";
+        if (c.secondLine.empty()) {
+            EXPECT_EQ(m_sink.messages[0].text, first);
+        } else {
+            EXPECT_EQ(m_sink.messages[0].text.rfind(first + "\r", 0), 0u) << m_sink.messages[0].text;
+            EXPECT_NE(m_sink.messages[0].text.find(c.secondLine), std::string::npos) << m_sink.messages[0].text;
+        }
+        EXPECT_EQ(m_sink.messages[0].caption, "오류");
+        m_table.Close();
+        EXPECT_EQ(ReadFileBytes(DbfPath()), dbfBefore);
+        EXPECT_EQ(ReadFileBytes(MemPath()), memBefore);
+        ::chmod(MemPath().c_str(), 0644);
+    }
 }
 
 TEST_F(CalculationTest, RunThatCannotCompleteChangesNothing)

@@ -50,6 +50,12 @@ TEST(Cp949, InvalidBytesReportedAndReplacedOneByOne)
         {"user-defined area", "\xC9\xA1.", "byte 0xC9 at offset 0", kReplacement + kReplacement + "."},
         {"lead byte with blank after it", "\xB0 \xB0\xA1", "byte 0xB0 at offset 0", kReplacement + " 가"},
         {"lead byte at the end", "\xB0\xA1\xB0", "0xB0 at offset 2", "가" + kReplacement},
+        // glibc consumes this pair whole before it calls it invalid; the fault is still its lead.
+        {"pair iconv consumes, at the end", "A\xA2\xE8", "byte 0xA2 at offset 1", "A" + kReplacement + kReplacement},
+        {"pair iconv consumes, text after it", "\xA2\xE8" "B", "byte 0xA2 at offset 0",
+         kReplacement + kReplacement + "B"},
+        {"fuzzer's find", "\x16\xBB\x21\xA2\xE8", "byte 0xBB at offset 1",
+         "\x16" + kReplacement + "!" + kReplacement + kReplacement},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

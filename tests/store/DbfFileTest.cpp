@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <csignal>
 #include <sys/resource.h>
@@ -194,6 +196,7 @@ TEST(DbfFile, DamagedTablesAreRefusedWithTheirFault)
         std::size_t keep; // bytes kept of the good file
         std::vector<Poke> pokes;
         const char* fault; // a piece of the error text
+        std::string extra = {}; // bytes appended after what is kept
     };
     const std::size_t all = good.size();
     const Case cases[] = {
@@ -207,12 +210,18 @@ TEST(DbfFile, DamagedTablesAreRefusedWithTheirFault)
         {"NoTerminator", all, {{128, 'Z'}}, "필드"},
         {"NumericWidth", all, {{64 + 16, 0}}, "숫자 필드 QTY"},
         {"DeletionFlag", all, {{129, 'x'}}, "삭제 표시"},
+        // An append by another program that did not get to count its record: the bytes are never
+        // cut off, the table is refused with both counts.
+        {"UncountedRecord", all, {{4, 0}}, "레코드 수(0)가 파일에 있는 레코드(1)와 맞지 않습니다"},
+        {"UncountedRecordWithoutEndMark", all - 1, {{4, 0}}, "레코드 수(0)가 파일에 있는 레코드(1)와 맞지 않습니다"},
+        {"ZerosAfterTheTable", all, {}, "맞지 않습니다", std::string(100000, '\0')},
+        {"ByteAfterTheEndMark", all, {}, "파일 길이", "x"},
     };
     auto damage = [&good](const Case& c) {
         std::string bytes = good.substr(0, c.keep);
         for (const Poke& p : c.pokes)
             bytes.replace(p.offset, 1, 1, p.value);
-        return bytes;
+        return bytes + c.extra;
     };
     for (const Case& c : cases) {
         const std::string path = dir.file(std::string(c.name) + ".DBF");
@@ -354,4 +363,51 @@ TEST(DbfFile, WriteFailuresAreReportedAndPackLeavesTheTable)
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
         ++files;
     EXPECT_EQ(files, 1); // no temporary file left
+}
+
+TEST(DbfFile, OnlyRegularWritableFilesAreOpenedAndLinksAreResolvedOnce)
+{
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(DbfFile::Create(dir.file("REAL.DBF"), SmallLayout(), error)) << error;
+    {
+        auto area = OpenArea(dir.file("REAL.DBF"));
+        for (const char* name : {"A", "B"}) {
+            area->Append();
+            area->SetString(0, name);
+            area->Post();
+        }
+        area->Close();
+    }
+    OpenFault fault;
+
+    // A FIFO under the table's name is refused at once instead of waiting for a writer.
+    ASSERT_EQ(::mkfifo(dir.file("FIFO.DBF").c_str(), 0644), 0);
+    for (OpenMode mode : {OpenMode::ReadOnly, OpenMode::Exclusive}) {
+        EXPECT_FALSE(DbfFile::Open(dir.file("FIFO.DBF"), mode, fault, error));
+        EXPECT_NE(error.find("일반 파일이 아닙니다"), std::string::npos) << error;
+    }
+
+    // A table marked read-only is read but never opened for writing, whoever runs the program.
+    const std::string readOnly = dir.file("RO.DBF");
+    WriteFileBytes(readOnly, ReadFileBytes(dir.file("REAL.DBF")));
+    ::chmod(readOnly.c_str(), 0444);
+    EXPECT_TRUE(DbfFile::Open(readOnly, OpenMode::ReadOnly, fault, error)) << error;
+    EXPECT_FALSE(DbfFile::Open(readOnly, OpenMode::Exclusive, fault, error));
+    EXPECT_NE(error.find(readOnly), std::string::npos) << error;
+
+    // Through a link, in-place writes and the pack both reach the target; the link stays a link.
+    const std::string link = dir.file("LINK.DBF");
+    std::filesystem::create_symlink(dir.file("REAL.DBF"), link);
+    {
+        auto area = OpenArea(link);
+        area->GoTop();
+        area->Delete();
+        area->Pack();
+        area->Close();
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    auto real = DbfFile::Open(dir.file("REAL.DBF"), OpenMode::ReadOnly, fault, error);
+    ASSERT_TRUE(real) << error;
+    EXPECT_EQ(real->RecordCount(), 1u);
 }

@@ -1,4 +1,6 @@
 #include "store/SaveFile.h"
+#include "store/BidTable.h"
+#include "store/TOrvTable.h"
 
 #include "TempDir.h"
 
@@ -10,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -141,4 +144,57 @@ TEST(SaveFile, CopyIsExact)
     EXPECT_EQ(ReadFileBytes(dir.file("b")), bytes);
     EXPECT_FALSE(store::CopyFileAtomically(dir.file("missing"), dir.file("c"), error));
     EXPECT_FALSE(fs::exists(dir.path() / "c"));
+}
+
+TEST(SaveFile, LeftoversOfThisProgramAreRecognisedAndNothingElse)
+{
+    struct Case {
+        const char* name;
+        bool leftover;
+    };
+    const Case cases[] = {
+        {".BID.MEM.bidtmp-Ab3dEf", true},
+        {".REPORT.PDF.bidtmp-x1y2z3", true},
+        {".BID.DBF.a1B2c3", true},    // the table's own earlier temporary files
+        {".Bid.dbf.XyZ123", true},
+        {".BIDCHG.DBF.Q1w2E3", true},
+        {".BID.MEM.Ab12Cd34", true},
+        {".BID.CDX.abcdef", true},
+        {".BidRpt3.DBF.k9k9k9", true},
+        {".BidRpt4.CDX.tmp123-456", true},
+        {"BID.DBF", false},
+        {".profile", false},
+        {".BID.DBF.a1", false},        // too short a suffix
+        {".NOTES.TXT.abcdef", false},  // someone else's file
+        {".BidRpt5.DBF.abcdef", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(store::IsSaveFileLeftover(c.name), c.leftover) << c.name;
+}
+
+TEST(SaveFile, ExclusiveOpenOfTheTableRemovesCrashLeftovers)
+{
+    TempDir dir;
+    ASSERT_TRUE(store::CreateBidTable(dir.str(), "BID", store::kIndexKindCdx));
+    const std::vector<std::string> leftovers = {".BID.DBF.a1B2c3", ".BID.MEM.bidtmp-Ab3dEf", ".BidRpt3.DBF.k9k9k9",
+                                                ".BID.CDX.abcdef"};
+    const std::vector<std::string> kept = {".profile", "notes.txt", ".NOTES.TXT.abcdef"};
+    for (const std::string& name : leftovers)
+        WriteFileBytes(dir.file(name), "left by a crash");
+    for (const std::string& name : kept)
+        WriteFileBytes(dir.file(name), "the user's");
+
+    store::TOrvTable shared;
+    ASSERT_TRUE(shared.OpenShared(dir.str(), "BID.DBF", "CDX"));
+    shared.Close();
+    for (const std::string& name : leftovers)
+        EXPECT_TRUE(fs::exists(dir.file(name))) << name << ": a shared open removes nothing";
+
+    store::TOrvTable table;
+    ASSERT_TRUE(table.OpenExclusive(dir.str(), "BID.DBF", "CDX"));
+    table.Close();
+    for (const std::string& name : leftovers)
+        EXPECT_FALSE(fs::exists(dir.file(name))) << name;
+    for (const std::string& name : kept)
+        EXPECT_EQ(ReadFileBytes(dir.file(name)), "the user's") << name;
 }

@@ -21,9 +21,33 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace {
+
+// Whether `out` names one of the project's own files: the statement, the memory file, the index or
+// a report work table, by name in the data directory or as the same file under any other name.
+bool IsProjectFile(const std::string& out, const std::string& dataDir)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const std::string name = store::UpperAscii(store::FileNameOf(out));
+    const bool ownName = name == "BID.DBF" || name == "BID.MEM" || name == "BID.CDX" ||
+                         (name.size() == 11 && name.compare(0, 6, "BIDRPT") == 0 &&
+                          (name.compare(7, 4, ".DBF") == 0 || name.compare(7, 4, ".CDX") == 0));
+    const fs::path outDir = fs::path(out).has_parent_path() ? fs::path(out).parent_path() : fs::path(".");
+    if (ownName && fs::equivalent(outDir, dataDir, ec))
+        return true;
+    for (auto it = fs::directory_iterator(dataDir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string entry = store::UpperAscii(it->path().filename().string());
+        const bool dataFile = entry == "BID.DBF" || entry == "BID.MEM" || entry == "BID.CDX" || entry.rfind("BIDRPT", 0) == 0;
+        std::error_code same;
+        if (dataFile && fs::equivalent(it->path(), out, same))
+            return true;
+    }
+    return false;
+}
 
 
 bool ReadWhole(const std::string& text, int low, int high, int& value)
@@ -84,6 +108,9 @@ int CmdReport(const std::vector<std::string>& args)
         return UsageError("재/노/경 입찰 내역서는 횡방향으로만 인쇄합니다");
     if (part.size() > 1 && part.find_first_not_of("0123456789") != std::string::npos)
         return UsageError("--part 는 세부공사 번호입니다");
+
+    if (IsProjectFile(out, app::DataDirectoryOf(dir)))
+        return Fail(out + ": 공사 자료 파일에는 보고서를 쓸 수 없습니다. 다른 출력 파일을 지정하세요.");
 
     app::BidData data;
     if (const int status = PrepareForCommand(data, dir))

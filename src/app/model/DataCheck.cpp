@@ -1,8 +1,10 @@
 #include "app/model/DataCheck.h"
+#include "app/model/StartPasses.h"
 
 #include "store/BidTable.h"
 #include "store/FilePath.h"
 #include "store/MessageSink.h"
+#include "store/SaveFile.h"
 #include "store/StoreError.h"
 
 #include <cstdio>
@@ -120,10 +122,15 @@ bool ReplaceByCurrentLayout(BidData& data, ProgressSink& progress)
             TOrvTable work;
             if (work.OpenExclusive(dir, workName, kIndexKindCdxText)) {
                 CopyRecords(table, work, progress);
-                work.Table().Commit();
+                work.Table().Area().Sync();
+                // Renamed while both tables are still open: the old table's lock and the work
+                // table's lock (which moves with the file) leave no moment in which another
+                // program could take BID.DBF. The directory is synced so the rename lasts.
+                replaced = std::rename(work.Table().Area().Path().c_str(), tablePath.c_str()) == 0;
+                if (replaced)
+                    store::SyncDirectory(dir);
                 work.Close();
                 table.Close();
-                replaced = std::rename(store::ResolvePath(dir, workName).c_str(), tablePath.c_str()) == 0;
             }
         }
     } catch (const std::exception&) {
@@ -154,6 +161,14 @@ bool SetInit(BidData& data, ProgressSink& progress, DataCheckInfo* info)
     DataCheckInfo result;
     try {
         SelectPartOrder(table);
+        // A start that fails changes nothing: the level check that would stop the start-up passes
+        // runs before the pack removes the deleted lines.
+        if (auto levelError = FindLevelError(table)) {
+            table.Close();
+            data.started = false;
+            store::ReportMessage(*levelError, store::kCaptionError, store::MessageIcon::Error);
+            return false;
+        }
         const std::uint32_t before = table.Table().Area().RecCount();
         table.Apollo().Pack();
         result.lines = table.Apollo().Count();

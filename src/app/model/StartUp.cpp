@@ -43,7 +43,7 @@ void DeleteNoCase(const std::string& dir, const std::string& name)
         const std::string entry = it->path().filename().string();
         if (store::EqualsNoCase(entry, name)) {
             std::error_code removeError;
-            std::filesystem::remove(NormalizePath(store::JoinPath(dir, entry)), removeError);
+            std::filesystem::remove(store::JoinPath(dir, entry), removeError);
         }
     }
 }
@@ -82,7 +82,8 @@ std::string NormalizePath(const std::string& path)
 
 std::string DataDirectoryOf(const std::string& directory)
 {
-    std::string dir = TrimControls(directory);
+    // Taken as given: a blank at either end is part of the name ("proj " is another directory).
+    std::string dir = directory;
     std::error_code ec;
     std::filesystem::path p = std::filesystem::absolute(dir.empty() ? std::string(".") : dir, ec);
     if (ec)

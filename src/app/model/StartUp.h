@@ -13,8 +13,8 @@ namespace app {
 // directory is made absolute before anything is built on it.
 std::string NormalizePath(const std::string& path);
 
-// The data directory as the start-up takes it: trimmed, absolute, without a trailing "/" (the
-// root keeps its own).
+// The data directory as the start-up takes it: absolute, without a trailing "/" (the root keeps
+// its own); blanks are part of the name and kept.
 std::string DataDirectoryOf(const std::string& directory);
 
 // Start-up of the data, before the window shows:

@@ -117,7 +117,7 @@ bool CreateWorkTable(ReportKind kind, const std::string& baseName, const std::st
     const std::vector<FieldDef>& fields = FieldsOf(kind);
     {
         store::TApollo creator;
-        if (!creator.CreateNew(store::JoinPath(statement::TrimmedText(dataDir), baseName + ".DBF"), "XXXXXXXXXX", 2,
+        if (!creator.CreateNew(store::JoinPath(dataDir, baseName + ".DBF"), "XXXXXXXXXX", 2,
                                static_cast<int>(fields.size())))
             return false;
         for (const FieldDef& f : fields)

@@ -3,13 +3,21 @@
 #include "grid/WidgetText.h"
 
 #include "store/Cp949.h"
+#include "store/SaveFile.h"
 #include "store/TOrvTable.h"
 
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+
+#include <algorithm>
+#include <string_view>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace reports {
 namespace {
@@ -266,7 +274,9 @@ void PaperSizeMm(const QPrinter& printer, double& width, double& height)
     height = paper.height();
 }
 
-bool PrintReport(QPrinter& printer, const ReportContext& context, const std::string& dataDir, int first, int last,
+namespace {
+
+bool PaintReport(QPrinter& printer, const ReportContext& context, const std::string& dataDir, int first, int last,
                  std::string* error)
 {
     // Sheet lines 0.2 mm wide.
@@ -320,6 +330,61 @@ bool PrintReport(QPrinter& printer, const ReportContext& context, const std::str
         throw;
     }
     return painter.end();
+}
+
+// Whether the PDF written to `fd` is complete: the printing engine does not report a write that
+// failed, but a document cut short by a full disk lacks its closing "%%EOF".
+bool PdfIsComplete(int fd)
+{
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || info.st_size < 5)
+        return false;
+    char tail[32] = {};
+    const off_t length = std::min<off_t>(info.st_size, static_cast<off_t>(sizeof tail));
+    if (::pread(fd, tail, static_cast<std::size_t>(length), info.st_size - length) != length)
+        return false;
+    return std::string_view(tail, static_cast<std::size_t>(length)).find("%%EOF") != std::string_view::npos;
+}
+
+} // namespace
+
+bool PrintReport(QPrinter& printer, const ReportContext& context, const std::string& dataDir, int first, int last,
+                 std::string* error)
+{
+    const QString pdf = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    if (pdf.isEmpty())
+        return PaintReport(printer, context, dataDir, first, last, error);
+
+    // A PDF file is written as every file of this program: under a temporary name beside it, checked
+    // to be complete, flushed and renamed; a failure leaves no PDF that looks whole.
+    store::SaveFile file(QFile::encodeName(pdf).toStdString());
+    if (!file.Open()) {
+        if (error)
+            *error = file.Error();
+        return false;
+    }
+    printer.setOutputFileName(QFile::decodeName(file.TempPath().c_str()));
+    bool painted = false;
+    try {
+        painted = PaintReport(printer, context, dataDir, first, last, error);
+    } catch (...) {
+        printer.setOutputFileName(pdf);
+        throw;
+    }
+    printer.setOutputFileName(pdf);
+    if (!painted)
+        return false;
+    if (!PdfIsComplete(file.Handle())) {
+        if (error)
+            *error = file.TargetPath() + ": PDF 파일을 끝까지 쓸 수 없습니다 (디스크 공간이 부족하거나 쓸 수 없는 곳입니다)";
+        return false;
+    }
+    if (!file.Commit()) {
+        if (error)
+            *error = file.Error();
+        return false;
+    }
+    return true;
 }
 
 } // namespace reports

@@ -40,7 +40,9 @@ void PaperSizeMm(const QPrinter& printer, double& width, double& height);
 // set): the cover, or the work table BidRptN.DBF of dataDir sheet by sheet, numbered from `first`.
 // The document is ended whatever happens; a work table that cannot be opened or a painter that
 // cannot start gives false and the reason in *error; errors of the data (a cover amount that is not
-// a number) are thrown after the document is ended.
+// a number) are thrown after the document is ended. A printer with a PDF file as output writes it
+// through a SaveFile: the document goes to a temporary name, must end complete, and only then takes
+// the file's name; anything else gives false with the reason.
 bool PrintReport(QPrinter& printer, const ReportContext& context, const std::string& dataDir, int first, int last,
                  std::string* error);
 

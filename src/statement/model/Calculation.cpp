@@ -8,6 +8,7 @@
 #include "store/DecimalText.h"
 #include "store/FilePath.h"
 #include "store/MemFile.h"
+#include "store/SaveFile.h"
 #include "store/StoreError.h"
 #include "store/TOrvTable.h"
 
@@ -560,18 +561,30 @@ CalculationResult CalculateStatement(store::TOrvTable& table, const CalculationS
         CheckFit(lines, area, fields);
         CheckFit(summary, area, fields);
 
-        WriteLines(lines, area, fields);
-        WriteLines(summary, area, fields);
-        area.Commit();
-        area.GoTop();
-
+        // The new BID.MEM is written and flushed under a temporary name before BID.DBF changes, and
+        // takes its name only once BID.DBF is on disk: a BID.MEM that cannot be saved leaves both
+        // files as they were.
         const std::string memPath =
             settings.memPath.empty() ? store::ResolvePath(table.Directory(), store::kMemFileName) : settings.memPath;
         store::MemValues values = store::MemValuesForRewrite(memPath);
         values[store::CMN_IPMT] = GeneralNumberText(grandTotal);
         result.grandTotal = grandTotal;
-        if (!store::SaveMemFile(memPath, values))
-            return result; // the store has shown "정보 화일(...를 저장할 수 없습니다."
+        store::SaveFile mem(memPath);
+        std::string memError;
+        if (!store::PrepareMemFile(mem, values, &memError)) {
+            store::ReportMemFileNotSaved(memPath, memError);
+            return result;
+        }
+
+        WriteLines(lines, area, fields);
+        WriteLines(summary, area, fields);
+        area.Sync();
+        area.GoTop();
+
+        if (!mem.Commit()) {
+            store::ReportMemFileNotSaved(memPath, mem.Error());
+            return result;
+        }
         result.ok = true;
         result.message = CompletionText(grandTotal);
         if (run.rollUp.lostUnder != nullptr) {

@@ -1,6 +1,8 @@
 #include "statement/model/NumberFunctions.h"
 
 #include "store/DecimalText.h"
+#include "store/FilePath.h"
+#include "store/SaveFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,9 +11,11 @@
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
-#include <glob.h>
+#include <dirent.h>
+#include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,121 +117,6 @@ bool MatchesAt(std::string_view text, std::size_t at, std::string_view part,
            (!partEndsInsideChar || at + part.size() == text.size());
 }
 
-int OpenNewFile(const std::filesystem::path& directory, const std::string& baseName,
-                std::string& path)
-{
-    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        path = (directory / ("." + baseName + ".tmp" + std::to_string(::getpid()) + "-" +
-                             std::to_string(ticks + attempt)))
-                   .string();
-        // 0666 so that the umask decides the bits of a new file, as for any file we create.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : m_fd(fd) {}
-    ~FileHandle()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-
-    int get() const { return m_fd; }
-    // Closes now and reports the result: a delayed write error shows only here.
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
-bool CopyFileBytes(const std::string& source, const std::string& target)
-{
-    namespace fs = std::filesystem;
-    if (source.empty() || target.empty() || source == target)
-        return false;
-    std::error_code error;
-    if (!fs::is_regular_file(source, error))
-        return false;
-
-    fs::path targetPath(target);
-    if (fs::is_symlink(targetPath, error)) {
-        targetPath = fs::canonical(targetPath, error);
-        if (error)
-            return false;
-    }
-    struct stat targetInfo {};
-    const bool targetExists = ::stat(targetPath.c_str(), &targetInfo) == 0;
-    // Never rename over a directory or a device, nor over a file we may not write.
-    if (targetExists &&
-        (!S_ISREG(targetInfo.st_mode) || ::access(targetPath.c_str(), W_OK) != 0))
-        return false;
-
-    FileHandle in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0)
-        return false;
-
-    fs::path directory = targetPath.parent_path();
-    if (directory.empty())
-        directory = ".";
-    std::string tempPath;
-    FileHandle out(OpenNewFile(directory, targetPath.filename().string(), tempPath));
-    if (out.get() < 0)
-        return false;
-
-    bool ok = !targetExists || ::fchmod(out.get(), targetInfo.st_mode & 0777) == 0;
-    char buffer[64 * 1024];
-    while (ok) {
-        const ssize_t count = ::read(in.get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0) {
-            ok = count == 0;
-            break;
-        }
-        ok = WriteAll(out.get(), buffer, static_cast<std::size_t>(count));
-    }
-    ok = ok && ::fsync(out.get()) == 0;
-    ok = out.close() && ok;
-    ok = ok && ::rename(tempPath.c_str(), targetPath.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tempPath.c_str());
-        return false;
-    }
-    // Make the rename itself durable; the copy is complete either way.
-    FileHandle directoryHandle(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directoryHandle.get() >= 0)
-        ::fsync(directoryHandle.get());
-    return true;
-}
-
 } // namespace
 
 long double TruncateDigits(int digits, long double x)
@@ -286,7 +175,7 @@ bool IsNumberText(std::string& s)
 {
     const std::string t = TrimmedText(s);
     if (t.empty()) {
-        s = "0";
+        s.assign(1, '0'); // not s = "0": GCC 12 warns falsely (-Wrestrict) on that assignment here
         return true;
     }
     return IsNumberChars(t);
@@ -369,8 +258,11 @@ std::string RemoveBlanks(std::string_view s)
 
 bool CopyFileTo(const std::string& source, const std::string& target)
 {
+    if (source.empty() || target.empty() || source == target)
+        return false;
     try {
-        return CopyFileBytes(source, target);
+        std::string error;
+        return store::CopyFileAtomically(source, target, error);
     } catch (...) { // out of memory for a path: report, do not throw
         return false;
     }
@@ -378,25 +270,35 @@ bool CopyFileTo(const std::string& source, const std::string& target)
 
 bool DeleteMatching(const std::string& pattern)
 {
-    glob_t found {};
-    const int status = ::glob(pattern.c_str(), 0, nullptr, &found);
-    bool ok = status == 0;
-    for (std::size_t i = 0; ok && i < found.gl_pathc; ++i) {
-        const char* path = found.gl_pathv[i];
-        const std::string_view fullName(path);
-        const std::size_t slash = fullName.rfind('/');
-        const std::string_view name = slash == npos ? fullName : fullName.substr(slash + 1);
-        if (name.empty() || name.front() == '.')
+    // Only the last component is a pattern. The directory is taken as it is written: a data
+    // directory named "g[1]" or "h*" must never match another one.
+    const std::size_t slash = pattern.rfind('/');
+    const std::string directory = slash == npos ? std::string(".") : slash == 0 ? std::string("/") : pattern.substr(0, slash);
+    const std::string namePattern = slash == npos ? pattern : pattern.substr(slash + 1);
+    DIR* dir = ::opendir(directory.c_str());
+    if (dir == nullptr)
+        return false;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir))
+        if (::fnmatch(namePattern.c_str(), entry->d_name, FNM_PERIOD) == 0)
+            names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    if (names.empty())
+        return false;
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        if (name.front() == '.')
             continue;
+        const std::string path = store::JoinPath(directory, name);
         // stat follows a symbolic link: a link to a directory is skipped like the directory; a
         // link to a file (or to nothing) is deleted itself, never the file it names.
         struct stat info {};
-        if (::stat(path, &info) == 0 && S_ISDIR(info.st_mode))
+        if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
             continue;
-        ok = ::unlink(path) == 0;
+        if (::unlink(path.c_str()) != 0)
+            return false;
     }
-    ::globfree(&found);
-    return ok;
+    return true;
 }
 
 } // namespace statement

@@ -92,7 +92,8 @@ std::string RemoveBlanks(std::string_view s);
 // throws.
 bool CopyFileTo(const std::string& source, const std::string& target);
 
-// Deletes every file that matches the glob(3) pattern ("*", "?", "[...]"), in sorted order,
+// Deletes every file of a directory whose name matches a pattern ("*", "?", "[...]"; only the
+// last component of `pattern` is one, the directory before it is taken literally), in sorted order,
 // skipping names that begin with "." and directories (also through a symbolic link); stops at the
 // first file that cannot be deleted. False when nothing matches the pattern or a deletion failed,
 // true otherwise (also when everything that matched was skipped).
