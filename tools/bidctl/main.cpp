@@ -24,6 +24,12 @@ const char* const kUsage =
     "                 점검 후 세부공사 P(복합공사의 기본값 1)를 계산합니다 (내역서계산, F3)\n"
     "  price DIR [--part P] --seq S (--price X | --split M L E)\n"
     "                 점검 후 공사내역의 순번 S 줄에 단가(또는 재료비/노무비/경비)를 넣습니다\n"
+#ifdef BIDCTL_EXCHANGE
+    "  export DIR --xlsx FILE [--part P]...\n"
+    "                 점검 후 내역서를 엑셀 통합 문서(.xlsx)로 내보냅니다 (세부공사 P만 고를 수 있습니다)\n"
+    "  import DIR FILE [--apply] [--json]\n"
+    "                 점검 후 엑셀 통합 문서의 단가를 내역과 맞춘 검토 목록을 출력하고, --apply 면 넣습니다\n"
+#endif
 #ifdef BIDCTL_REPORTS
     "  report DIR --kind K [--part P] [--first-page N] [--portrait] --out FILE.pdf\n"
     "                 점검 후 보고서 K(0 총괄 집계장, 1 총괄 내역서, 2 입찰 내역서, 3 재/노/경,\n"
@@ -95,6 +101,10 @@ int main(int argc, char** argv)
         {"check", CmdCheck},
         {"calc", CmdCalc},
         {"price", CmdPrice},
+#ifdef BIDCTL_EXCHANGE
+        {"export", CmdExport},
+        {"import", CmdImport},
+#endif
 #ifdef BIDCTL_REPORTS
         {"report", CmdReport},
 #endif
