@@ -167,6 +167,9 @@ void TFm_BidMain::BuildMenus()
     work->addSeparator();
     work->addAction(QStringLiteral("디스켓만들기"), this, &TFm_BidMain::DiskCommand);
     work->addSeparator();
+    work->addAction(QStringLiteral("엑셀로 내보내기…"), this, &TFm_BidMain::ExportExcelCommand);
+    work->addAction(QStringLiteral("엑셀에서 단가 가져오기…"), this, &TFm_BidMain::ImportExcelCommand);
+    work->addSeparator();
     work->addAction(QStringLiteral("종료"), this, &QWidget::close);
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("편집"));
