@@ -13,6 +13,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -190,13 +191,15 @@ public:
             Text(s, r, ColRemark, "단가고정", m_formats.fixedMark);
         else
             Text(s, r, ColRemark, line.remark, nullptr);
+        // The shares only where a line has them: an empty cell reads back as no share, and a
+        // long statement stays quick to write and read.
         if (line.item) {
-            Number(s, r, ColMaterial, line.ma0, m_formats.money);
-            Number(s, r, ColMaterialAmount, line.ma, m_formats.money);
-            Number(s, r, ColLabour, line.la0, m_formats.money);
-            Number(s, r, ColLabourAmount, line.la, m_formats.money);
-            Number(s, r, ColExpense, line.eq0, m_formats.money);
-            Number(s, r, ColExpenseAmount, line.eq, m_formats.money);
+            const std::pair<int, double> shares[] = {{ColMaterial, line.ma0}, {ColMaterialAmount, line.ma},
+                                                     {ColLabour, line.la0},   {ColLabourAmount, line.la},
+                                                     {ColExpense, line.eq0},  {ColExpenseAmount, line.eq}};
+            for (const auto& [column, value] : shares)
+                if (value != 0)
+                    Number(s, r, column, value, m_formats.money);
         }
         worksheet_write_string(s.sheet, r, ColKey, line.key.c_str(), nullptr);
     }
@@ -228,8 +231,12 @@ private:
     void Number(Sheet& s, lxw_row_t r, int c, double value, lxw_format* format)
     {
         worksheet_write_number(s.sheet, r, static_cast<lxw_col_t>(c), value, format);
-        const int decimals = format == m_formats.quantity ? 4 : 0;
-        s.widths[c] = std::max(s.widths[c], static_cast<int>(statement::FormatNumber(0, 0, value).size()) + decimals);
+        // Digits, grouping commas and sign of the shown number, without formatting it.
+        int digits = 1;
+        for (double v = std::fabs(value); v >= 10 && digits < 20; v /= 10)
+            ++digits;
+        const int shown = digits + (digits - 1) / 3 + (value < 0 ? 1 : 0) + (format == m_formats.quantity ? 4 : 0);
+        s.widths[c] = std::max(s.widths[c], shown);
     }
 
     lxw_workbook* m_book;
@@ -335,7 +342,7 @@ bool ExportWorkbook(store::TOrvTable& table, const ExportProject& project, const
     const std::uint32_t recno = table.Table().Area().RecNo();
 
     lxw_workbook_options options = {};
-    options.constant_memory = 1;
+    options.constant_memory = 0;
     lxw_workbook* book = workbook_new_opt(scratch.c_str(), &options);
     if (!book) {
         error = path + ": 통합 문서를 만들 수 없습니다";

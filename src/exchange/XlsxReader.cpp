@@ -160,24 +160,43 @@ struct SheetRef {
 bool ParseReference(QStringView ref, int& column, int& row)
 {
     qsizetype i = 0;
-    while (i < ref.size() && ref[i].isLetter() && ref[i].unicode() < 128)
-        ++i;
-    if (i == 0 || i > 3 || i == ref.size())
+    column = 0;
+    for (; i < ref.size() && i < 4; ++i) {
+        const char16_t c = ref[i].unicode();
+        const int letter = c >= u'A' && c <= u'Z' ? c - u'A' : c >= u'a' && c <= u'z' ? c - u'a' : -1;
+        if (letter < 0)
+            break;
+        column = column * 26 + letter + 1;
+    }
+    if (i == 0 || i > 3 || i == ref.size() || column > kMaxColumns)
         return false;
-    column = ColumnIndex(ref.left(i).toString().toStdString());
-    bool ok = false;
-    row = ref.mid(i).toInt(&ok);
-    return ok && column >= 0 && row >= 1 && row <= kMaxRows;
+    --column;
+    row = 0;
+    for (; i < ref.size(); ++i) {
+        const char16_t c = ref[i].unicode();
+        if (c < u'0' || c > u'9' || row > kMaxRows)
+            return false;
+        row = row * 10 + (c - u'0');
+    }
+    return row >= 1 && row <= kMaxRows;
 }
 
 bool ReadNumber(QStringView text, double& value)
 {
-    const std::string s = text.trimmed().toString().toStdString();
-    if (s.empty())
+    text = text.trimmed();
+    char buffer[64];
+    if (text.isEmpty() || text.size() >= static_cast<qsizetype>(sizeof buffer))
         return false;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 128)
+            return false;
+        buffer[i] = static_cast<char>(c);
+    }
+    const char* end = buffer + text.size();
+    const auto [stop, ec] = std::from_chars(buffer, end, value);
     // from_chars also reads "inf" and "nan", which no cell of a workbook holds.
-    return ec == std::errc() && end == s.data() + s.size() && std::isfinite(value);
+    return ec == std::errc() && stop == end && std::isfinite(value);
 }
 
 bool ReadSheet(const std::string& bytes, const std::string& part, const std::vector<std::string>& shared,
@@ -222,7 +241,7 @@ bool ReadSheet(const std::string& bytes, const std::string& part, const std::vec
             }
             if (cell.column <= previous || cell.column >= kMaxColumns)
                 return fail("칸 순서 " + Utf8(ref));
-            const QString type = attributes.value(QLatin1String("t")).toString();
+            const QStringView type = attributes.value(QLatin1String("t"));
             QString value;
             bool hasValue = false;
             while (!xml.atEnd()) {
@@ -262,11 +281,11 @@ bool ReadSheet(const std::string& bytes, const std::string& part, const std::vec
                 cell.text = value.toStdString();
             } else if (type.isEmpty() || type == u"n") {
                 cell.kind = XlsxCell::Kind::Number;
-                cell.text = value.toStdString();
                 if (!ReadNumber(value, cell.number))
                     return fail("숫자 " + value.left(20).toStdString());
+                cell.text = value.trimmed().toLatin1().toStdString();
             } else {
-                return fail("칸 형식 " + type.toStdString());
+                return fail("칸 형식 " + type.toString().toStdString());
             }
             row.cells.push_back(std::move(cell));
         }
