@@ -220,6 +220,9 @@ void TFm_BidMain::BuildMenus()
                     &TFm_BidMain::SubmissionCheckCommand);
     work->addAction(QStringLiteral("백업에서 복원…"), this, &TFm_BidMain::RestoreCommand);
     work->addSeparator();
+    work->addAction(QStringLiteral("엑셀로 내보내기…"), this, &TFm_BidMain::ExportExcelCommand);
+    work->addAction(QStringLiteral("엑셀에서 단가 가져오기…"), this, &TFm_BidMain::ImportExcelCommand);
+    work->addSeparator();
     work->addAction(QStringLiteral("종료"), this, &QWidget::close);
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("편집"));
@@ -822,9 +825,7 @@ void TFm_BidMain::TargetAdjustCommand()
     store::TOrvTable& table = *m_data.table;
     statement::TargetAdjustDialog dialog(
         table, m_data.projectType, memPath,
-        [this, &table, memPath](std::string& error) {
-            return statement::CopyBackup(m_data.dataDir, table.Table().Path(), memPath, error);
-        },
+        [this](const std::string& label, const std::function<void()>& write) { return RunChange(label, write); },
         this);
     if (runTargetAdjust)
         runTargetAdjust(dialog);

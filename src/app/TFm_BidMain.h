@@ -2,6 +2,7 @@
 
 #include "app/ProgressWindow.h"
 #include "app/model/BidData.h"
+#include "statement/model/PriceMatch.h"
 #include "statement/ui/BidPanelHost.h"
 #include "statement/ui/FindFlow.h"
 #include "statement/ui/PriceEntryFlow.h"
@@ -132,6 +133,16 @@ public:
     // The dialogs price entry and find ask; tests answer instead.
     statement::PriceQuestions priceQuestions;
     statement::FindQuestions findQuestions;
+    // 작업 > 엑셀로 내보내기…: the statement to a workbook the user names.
+    void ExportExcelCommand();
+    // 작업 > 엑셀에서 단가 가져오기…: a workbook read, its prices matched, the review list shown, and
+    // the ticked prices entered as the price dialog does; the view is reloaded.
+    void ImportExcelCommand();
+    // The workbook to write (save) or read; empty when cancelled. Tests answer instead.
+    std::function<std::string(bool save)> askWorkbookFile;
+    // Shows the review list; true when the user chose to apply (the list holds the ticks and
+    // choices). Tests answer instead.
+    std::function<bool(statement::ReviewList& list)> reviewPrices;
     // 보고서, Ctrl+P, the report button: the report dialog on the unfiltered bid table, the view's
     // filter restored afterwards.
     void ReportCommand();

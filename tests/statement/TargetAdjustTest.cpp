@@ -244,19 +244,4 @@ TEST_F(TargetAdjustTest, LineTheCalculationDoesNotCountIsLeftAlone)
     EXPECT_EQ(p.plan.changes[0].price, 1020);
 }
 
-TEST_F(TargetAdjustTest, BackupCopiesBothFilesIntoAStampedFolder)
-{
-    BuildProject(Compound(), "2");
-    std::string error;
-    std::string dir;
-    ASSERT_TRUE(CopyBackup(m_dir.str(), DbfPath(), MemPath(), error, "20240101-090000", &dir)) << error;
-    EXPECT_EQ(dir, m_dir.str() + "/백업/20240101-090000");
-    EXPECT_EQ(Bytes(dir + "/BID.DBF"), Bytes(DbfPath()));
-    EXPECT_EQ(Bytes(dir + "/BID.MEM"), Bytes(MemPath()));
-    ASSERT_TRUE(CopyBackup(m_dir.str(), DbfPath(), MemPath(), error, "20240101-090000", &dir)) << error;
-    EXPECT_EQ(dir, m_dir.str() + "/백업/20240101-090000-2");
-    EXPECT_FALSE(CopyBackup(m_dir.str(), m_dir.str() + "/없는.DBF", MemPath(), error, "x"));
-    EXPECT_FALSE(error.empty());
-}
-
 } // namespace

@@ -1,12 +1,15 @@
 #include "statement/ui/PriceReviewDialog.h"
 
 #include <QComboBox>
+#include <QPixmap>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace statement;
 
@@ -80,6 +83,9 @@ TEST(PriceReviewDialog, OnlyApplicableRowsTickAndAChoiceTicksItsLine)
     EXPECT_TRUE(dialog.List().proposals[1].ticked);
     EXPECT_EQ(model.data(proposed, Qt::DisplayRole).toString(), "견적 8행: 65");
     EXPECT_EQ(dialog.List().TickedCount(), 2u);
+    // BID_REVIEW_SHOT=file.png saves a picture of the dialog to look at.
+    if (const char* shot = std::getenv("BID_REVIEW_SHOT"))
+        dialog.grab().save(QString::fromLocal8Bit(shot));
 
     // 모두 해제 leaves nothing to apply, and 적용 cannot be pressed.
     for (QPushButton* button : dialog.findChildren<QPushButton*>())

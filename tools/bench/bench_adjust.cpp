@@ -13,6 +13,7 @@
 #include "app/model/BidData.h"
 #include "app/model/ProgressSink.h"
 #include "app/model/StartUp.h"
+#include "statement/model/SafetyCopies.h"
 #include "statement/model/TargetAdjust.h"
 #include "store/FilePath.h"
 #include "store/TOrvTable.h"
@@ -95,7 +96,7 @@ void Run(int lines, const std::string& root)
         Check(proposal.error.empty() && proposal.reached, "target not reached: " + proposal.error);
         const statement::AdjustResult result = statement::ApplyTargetAdjust(
             table, mem, proposal.plan,
-            [&](std::string& e) { return statement::CopyBackup(data.dataDir, table.Table().Path(), mem, e); });
+            [&](std::string& e) { return statement::TakeBackup(data.dataDir, e); });
         const double all = Ms(start);
         Check(result.ok && result.total == target, "adjustment failed: " + result.error);
         propose = std::min(propose, proposed);

@@ -6,6 +6,7 @@
 #include "app/model/BidData.h"
 #include "statement/model/Calculation.h"
 #include "statement/model/NumberFunctions.h"
+#include "statement/model/SafetyCopies.h"
 #include "statement/model/TargetAdjust.h"
 #include "store/Cp949.h"
 #include "store/FilePath.h"
@@ -198,11 +199,12 @@ int CmdAdjust(const std::vector<std::string>& args)
     if (dryRun)
         return 0;
 
-    std::string backupDir;
-    const statement::AdjustResult result = statement::ApplyTargetAdjust(
-        table, memPath, proposal.plan, [&](std::string& error) {
-            return statement::CopyBackup(data.dataDir, table.Table().Path(), memPath, error, {}, &backupDir);
-        });
+    std::string error;
+    if (!statement::TakeBackup(data.dataDir, error))
+        return Fail(TerminalText(statement::BackupRefusedText(error)));
+    const std::vector<statement::BackupEntry> backups = statement::ListBackups(data.dataDir);
+    const std::string backupDir = backups.empty() ? std::string() : backups.front().path;
+    const statement::AdjustResult result = statement::ApplyTargetAdjust(table, memPath, proposal.plan, {});
     table.Close();
     if (!result.ok)
         return Fail(result.error);

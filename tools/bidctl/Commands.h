@@ -17,6 +17,9 @@ int CmdCalc(const std::vector<std::string>& args);
 int CmdPrice(const std::vector<std::string>& args);
 int CmdAdjust(const std::vector<std::string>& args);
 int CmdVerify(const std::vector<std::string>& args);
+// Need the Excel library (built with Qt Core).
+int CmdExport(const std::vector<std::string>& args);
+int CmdImport(const std::vector<std::string>& args);
 // Needs the Qt layers (built with BID_GUI).
 int CmdReport(const std::vector<std::string>& args);
 

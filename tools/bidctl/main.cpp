@@ -29,6 +29,12 @@ const char* const kUsage =
     "  verify DIR [--json]\n"
     "                 제출 전 검사: 다시 계산할 금액, 단가 없는 줄, 원본과 달라진 줄 등을 찾습니다\n"
     "                 (읽기만 합니다; 찾은 것이 없으면 0, 있으면 1)\n"
+#ifdef BIDCTL_EXCHANGE
+    "  export DIR --xlsx FILE [--part P]...\n"
+    "                 점검 후 내역서를 엑셀 통합 문서(.xlsx)로 내보냅니다 (세부공사 P만 고를 수 있습니다)\n"
+    "  import DIR FILE [--apply] [--json]\n"
+    "                 점검 후 엑셀 통합 문서의 단가를 내역과 맞춘 검토 목록을 출력하고, --apply 면 넣습니다\n"
+#endif
 #ifdef BIDCTL_REPORTS
     "  report DIR --kind K [--part P] [--first-page N] [--portrait] --out FILE.pdf\n"
     "                 점검 후 보고서 K(0 총괄 집계장, 1 총괄 내역서, 2 입찰 내역서, 3 재/노/경,\n"
@@ -102,6 +108,10 @@ int main(int argc, char** argv)
         {"price", CmdPrice},
         {"adjust", CmdAdjust},
         {"verify", CmdVerify},
+#ifdef BIDCTL_EXCHANGE
+        {"export", CmdExport},
+        {"import", CmdImport},
+#endif
 #ifdef BIDCTL_REPORTS
         {"report", CmdReport},
 #endif

@@ -22,10 +22,13 @@ long double Cut(long double x)
 
 using Assignment = std::pair<const char*, long double>;
 
+// Check: nothing written; Post: the line posted; Commit: posted and written to the file.
+enum class Mode { Check, Post, Commit };
+
 // Checks the limits of the amounts, then the fit of every value, and writes the line when both
-// hold and `write` is set.
+// hold, as far as `mode` says.
 PriceResult WriteLine(store::TOrvTable& table, const std::vector<long double>& amounts,
-                      const std::vector<Assignment>& assignments, bool write = true)
+                      const std::vector<Assignment>& assignments, Mode mode)
 {
     PriceResult result;
     for (long double amount : amounts) {
@@ -51,12 +54,13 @@ PriceResult WriteLine(store::TOrvTable& table, const std::vector<long double>& a
         }
         fields.push_back(field);
     }
-    if (!write)
+    if (mode == Mode::Check)
         return result;
     for (std::size_t i = 0; i < fields.size(); ++i)
         area.SetNumber(fields[i], static_cast<double>(assignments[i].second));
     area.Post();
-    area.Commit();
+    if (mode == Mode::Commit)
+        area.Commit();
     result.written = true;
     return result;
 }
@@ -85,7 +89,7 @@ EntryCheck CanEnterPrice(const store::TOrvTable& table, const std::string& viewK
 
 namespace {
 
-PriceResult UnitPrice(store::TOrvTable& table, long double price, bool write)
+PriceResult UnitPrice(store::TOrvTable& table, long double price, Mode write)
 {
     try {
         const long double p = Cut(price);
@@ -100,7 +104,7 @@ PriceResult UnitPrice(store::TOrvTable& table, long double price, bool write)
 }
 
 PriceResult SplitPrice(store::TOrvTable& table, long double material, long double labour, long double expense,
-                       bool write)
+                       Mode write)
 {
     try {
         const long double m = Cut(material);
@@ -129,24 +133,25 @@ PriceResult SplitPrice(store::TOrvTable& table, long double material, long doubl
 
 } // namespace
 
-PriceResult ApplyUnitPrice(store::TOrvTable& table, long double price)
+PriceResult ApplyUnitPrice(store::TOrvTable& table, long double price, bool commit)
 {
-    return UnitPrice(table, price, true);
+    return UnitPrice(table, price, commit ? Mode::Commit : Mode::Post);
 }
 
-PriceResult ApplySplitPrice(store::TOrvTable& table, long double material, long double labour, long double expense)
+PriceResult ApplySplitPrice(store::TOrvTable& table, long double material, long double labour, long double expense,
+                            bool commit)
 {
-    return SplitPrice(table, material, labour, expense, true);
+    return SplitPrice(table, material, labour, expense, commit ? Mode::Commit : Mode::Post);
 }
 
 PriceResult CheckUnitPrice(store::TOrvTable& table, long double price)
 {
-    return UnitPrice(table, price, false);
+    return UnitPrice(table, price, Mode::Check);
 }
 
 PriceResult CheckSplitPrice(store::TOrvTable& table, long double material, long double labour, long double expense)
 {
-    return SplitPrice(table, material, labour, expense, false);
+    return SplitPrice(table, material, labour, expense, Mode::Check);
 }
 
 } // namespace statement

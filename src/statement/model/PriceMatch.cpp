@@ -436,9 +436,9 @@ ApplyResult ApplyProposals(store::TOrvTable& table, const ReviewList& list)
     };
     const auto enter = [&](const PriceValue& v, bool write) {
         if (v.split)
-            return write ? ApplySplitPrice(table, v.material, v.labour, v.expense)
+            return write ? ApplySplitPrice(table, v.material, v.labour, v.expense, false)
                          : CheckSplitPrice(table, v.material, v.labour, v.expense);
-        return write ? ApplyUnitPrice(table, v.unit) : CheckUnitPrice(table, v.unit);
+        return write ? ApplyUnitPrice(table, v.unit, false) : CheckUnitPrice(table, v.unit);
     };
 
     try {
@@ -473,6 +473,8 @@ ApplyResult ApplyProposals(store::TOrvTable& table, const ReviewList& list)
             }
             ++result.written;
         }
+        // One write of the file for the whole batch.
+        area.Commit();
     } catch (const store::StoreError& e) {
         result.messages.push_back({e.what(), store::kCaptionError, store::MessageIcon::Error});
         return result;

@@ -50,7 +50,7 @@ struct PriceValue {
     long double material = 0; // the three shares when split
     long double labour = 0;
     long double expense = 0;
-    std::string label; // what the alternative is, shown beside it ("최근", "중앙값", "단가"); may be empty
+    std::string label{}; // what the alternative is, shown beside it ("최근", "중앙값", "단가"); may be empty
 
     long double Total() const { return split ? material + labour + expense : unit; }
     bool SamePrice(const PriceValue& other) const;
@@ -62,10 +62,10 @@ std::string PriceText(const PriceValue& value);
 // One line of the statement as the matching needs it (texts UTF-8, trimmed).
 struct StatementLine {
     std::uint32_t recno = 0;
-    std::string part; // F_PART, e.g. "U1" ("U " in a single work)
+    std::string part{}; // F_PART, e.g. "U1" ("U " in a single work)
     long seq = 0;     // F_SEQ
-    std::string name, size, unit;
-    std::string key; // MatchKey of the three
+    std::string name{}, size{}, unit{};
+    std::string key{}; // MatchKey of the three
     PriceValue present; // split when any of F_LA0, F_EQ0 is not 0
     bool canPrice = true;  // a line whose price may be entered in 공사내역
     std::string whyNot;    // when not: "제목" or "단가고정"
@@ -80,11 +80,11 @@ bool ReadStatementLines(store::TOrvTable& table, std::vector<StatementLine>& lin
 struct SourceRow {
     // The line the row names directly (an exported workbook's key column); empty part: match by
     // the texts.
-    std::string part;
+    std::string part{};
     long seq = 0;
-    std::string name, size, unit; // UTF-8
-    std::vector<PriceValue> alternatives; // at least one
-    std::string source; // where it came from: "공사1 시트 12행", a project name
+    std::string name{}, size{}, unit{}; // UTF-8
+    std::vector<PriceValue> alternatives{}; // at least one
+    std::string source{}; // where it came from: "공사1 시트 12행", a project name
 };
 
 enum class ProposalStatus {

@@ -878,35 +878,4 @@ AdjustResult ApplyTargetAdjust(store::TOrvTable& table, const std::string& memPa
     return result;
 }
 
-bool CopyBackup(const std::string& dataDir, const std::string& dbfPath, const std::string& memPath,
-                std::string& error, const std::string& stamp, std::string* copiedTo)
-{
-    namespace fs = std::filesystem;
-    std::string name = stamp;
-    if (name.empty()) {
-        char buffer[32];
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
-        name = buffer;
-    }
-    const fs::path root = fs::path(dataDir) / "백업";
-    fs::path dir = root / name;
-    for (int n = 2; fs::exists(dir); ++n)
-        dir = root / (name + "-" + std::to_string(n));
-    std::error_code code;
-    fs::create_directories(dir, code);
-    if (code) {
-        error = "백업 폴더 " + dir.string() + "를 만들 수 없습니다: " + store::SystemErrorText(code.value());
-        return false;
-    }
-    for (const std::string& source : {dbfPath, memPath})
-        if (!store::CopyFileAtomically(source, (dir / fs::path(source).filename()).string(), error))
-            return false;
-    if (copiedTo)
-        *copiedTo = dir.string();
-    return true;
-}
-
 } // namespace statement

@@ -123,10 +123,4 @@ using BeforeFirstWrite = std::function<bool(std::string& error)>;
 AdjustResult ApplyTargetAdjust(store::TOrvTable& table, const std::string& memPath, const AdjustPlan& plan,
                                const BeforeFirstWrite& beforeFirstWrite);
 
-// Copies BID.DBF (the table's file) and BID.MEM into <data directory>/백업/YYYYMMDD-HHMMSS/, each
-// through an atomic copy. False with `error` set when a copy fails. `stamp` overrides the time
-// stamp (tests); `copiedTo` receives the backup directory.
-bool CopyBackup(const std::string& dataDir, const std::string& dbfPath, const std::string& memPath,
-                std::string& error, const std::string& stamp = {}, std::string* copiedTo = nullptr);
-
 } // namespace statement

@@ -55,9 +55,9 @@ bool ReadNumber(const QString& text, long double& value)
 } // namespace
 
 TargetAdjustDialog::TargetAdjustDialog(store::TOrvTable& table, std::string projectType, std::string memPath,
-                                       BeforeFirstWrite beforeFirstWrite, QWidget* parent)
+                                       ChangeRunner runChange, QWidget* parent)
     : QDialog(parent), m_bidTable(table), m_projectType(std::move(projectType)), m_memPath(std::move(memPath)),
-      m_beforeFirstWrite(std::move(beforeFirstWrite))
+      m_runChange(std::move(runChange))
 {
     setWindowTitle(QStringLiteral("목표금액 맞추기"));
     auto* layout = new QVBoxLayout(this);
@@ -312,7 +312,9 @@ void TargetAdjustDialog::Apply()
         return;
     {
         WaitCursor wait;
-        m_result = ApplyTargetAdjust(m_bidTable, m_memPath, *m_chosen, m_beforeFirstWrite);
+        m_result = {};
+        m_result.error = "변경이 거부되어 아무것도 쓰지 않았습니다.";
+        m_runChange("목표금액 맞추기", [this] { m_result = ApplyTargetAdjust(m_bidTable, m_memPath, *m_chosen, {}); });
     }
     if (!m_result.ok) {
         SetStatus(QString::fromStdString(m_result.error), true);

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 #include <string>
 
 class QCheckBox;
@@ -28,8 +30,12 @@ class TargetAdjustDialog : public QDialog {
     Q_OBJECT
 
 public:
+    // Runs the writes of 적용 as one change of the statement (the window takes the run's backup and
+    // records the change for undo); false when the change was refused and nothing was written.
+    using ChangeRunner = std::function<bool(const std::string& label, const std::function<void()>& write)>;
+
     TargetAdjustDialog(store::TOrvTable& table, std::string projectType, std::string memPath,
-                       BeforeFirstWrite beforeFirstWrite, QWidget* parent = nullptr);
+                       ChangeRunner runChange, QWidget* parent = nullptr);
 
     // The fields, for tests and the window.
     QRadioButton* AmountChoice() const { return m_byAmount; }
@@ -69,7 +75,7 @@ private:
     store::TOrvTable& m_bidTable;
     std::string m_projectType;
     std::string m_memPath;
-    BeforeFirstWrite m_beforeFirstWrite;
+    ChangeRunner m_runChange;
     AdjustProposal m_proposal;
     const AdjustPlan* m_chosen = nullptr;
     AdjustResult m_result;
