@@ -167,6 +167,9 @@ void TFm_BidMain::BuildMenus()
     work->addSeparator();
     work->addAction(QStringLiteral("디스켓만들기"), this, &TFm_BidMain::DiskCommand);
     work->addSeparator();
+    work->addAction(QStringLiteral("단가 라이브러리 설정…"), this, &TFm_BidMain::LibrarySettingsCommand);
+    work->addAction(QStringLiteral("라이브러리에 등록"), this, &TFm_BidMain::LibraryRecordCommand);
+    work->addSeparator();
     work->addAction(QStringLiteral("종료"), this, &QWidget::close);
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("편집"));
@@ -202,6 +205,8 @@ void TFm_BidMain::BuildMenus()
     QAction* find = details->addAction(QStringLiteral("공종찾기"), this, &TFm_BidMain::FindWorkItem);
     find->setShortcut(QKeySequence(Qt::Key_F4));
     details->addAction(QStringLiteral("수  정"), this, &TFm_BidMain::EnterPrices)->setShortcut(QKeySequence(Qt::Key_F7));
+    details->addAction(QStringLiteral("라이브러리 이력"), this, &TFm_BidMain::LibraryHistoryCommand)
+        ->setShortcut(QKeySequence(Qt::Key_F9));
     common(details);
     m_viewMenus[kTabNae] = details;
 }

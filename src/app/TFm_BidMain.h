@@ -2,6 +2,7 @@
 
 #include "app/ProgressWindow.h"
 #include "app/model/BidData.h"
+#include "library/PriceLibrary.h"
 #include "statement/ui/BidPanelHost.h"
 #include "statement/ui/FindFlow.h"
 #include "statement/ui/PriceEntryFlow.h"
@@ -112,6 +113,18 @@ public:
     // 보고서, Ctrl+P, the report button: the report dialog on the unfiltered bid table, the view's
     // filter restored afterwards.
     void ReportCommand();
+    // The company's price library: 작업 > 단가 라이브러리 설정…, 라이브러리에 등록, 라이브러리에서
+    // 단가 채우기…, and F9 in 공사내역 (the library's history of the line under the cursor). A
+    // library that cannot be reached is reported; the statement goes on without it.
+    void LibrarySettingsCommand();
+    void LibraryRecordCommand();
+    void LibraryHistoryCommand();
+    // The dialogs these ask; tests answer instead. Settings: true when accepted. Password: the
+    // office server's password, true when given.
+    std::function<bool(library::LibraryConfig& config, int& fillProjects)> askLibrarySettings;
+    std::function<bool(std::string& password)> askLibraryPassword;
+    std::function<void(const std::string& lineText, const std::vector<library::HistoryEntry>& history)>
+        showLibraryHistory;
     // The report's sub-work (the summary row last selected).
     int ReportSubWork() const { return m_reportSubWork; }
 
@@ -174,6 +187,9 @@ private:
     void ReadHeader();
     void PlaceTotal();
     bool FailShowSequence();
+    // Opens the configured price library, asking the office server's password once per run when
+    // it is needed; false after the failure was reported.
+    bool OpenPriceLibrary(library::PriceLibrary& priceLibrary);
 
     BidData m_data;
     ProgressWindow m_progress;
@@ -209,6 +225,8 @@ private:
     std::array<QLabel*, 8> m_footerValues{};
     QLabel* m_itemLabel = nullptr;
     QLabel* m_positionLabel = nullptr;
+    // The office library's password, in memory for this run only.
+    std::string m_libraryPassword;
 };
 
 } // namespace app

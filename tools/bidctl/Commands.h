@@ -17,6 +17,8 @@ int CmdCalc(const std::vector<std::string>& args);
 int CmdPrice(const std::vector<std::string>& args);
 // Needs the Qt layers (built with BID_GUI).
 int CmdReport(const std::vector<std::string>& args);
+// Needs Qt SQL (the price library).
+int CmdLibrary(const std::vector<std::string>& args);
 
 // Usage text of the whole program.
 extern const char* const kUsage;

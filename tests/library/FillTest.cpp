@@ -1,0 +1,197 @@
+// Priced projects recorded, a fresh one filled from them, on both back ends; and two bidctl
+// recordings into one library at the same time.
+#include "LibraryFixture.h"
+
+#include "app/model/BidData.h"
+#include "app/model/ProgressSink.h"
+#include "app/model/StartUp.h"
+#include "library/PriceLibrary.h"
+#include "library/StatementPrices.h"
+#include "store/BidTable.h"
+#include "store/FilePath.h"
+#include "store/TOrvTable.h"
+
+#include <QProcess>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using library::Backend;
+
+// What `bidctl library add` does.
+std::size_t RecordProject(library::PriceLibrary& priceLibrary, const std::string& dir)
+{
+    app::BidData data;
+    app::NoProgress progress;
+    EXPECT_EQ(app::PrepareProject(data, dir, progress, nullptr), app::PrepareResult::Ready);
+    std::vector<library::LibraryEntry> entries;
+    std::string error;
+    EXPECT_TRUE(library::CollectPricedLines(*data.table, entries, error)) << error;
+    data.table->Close();
+    EXPECT_TRUE(priceLibrary.Record(library::ReadLibraryProject(store::ResolvePath(dir, "BID.MEM")), entries))
+        << priceLibrary.ErrorString();
+    return entries.size();
+}
+
+class FillTest : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override
+    {
+        std::string socketDir;
+        if (GetParam() == Backend::Postgres && !libtest::PostgresAvailable(socketDir))
+            GTEST_SKIP() << "no PostgreSQL test cluster (run through ctest)";
+        m_config = libtest::FreshLibrary(GetParam(), m_dir);
+        ASSERT_TRUE(m_library.Open(m_config)) << m_library.ErrorString();
+    }
+
+    TempDir m_dir;
+    library::LibraryConfig m_config;
+    library::PriceLibrary m_library;
+};
+
+TEST_P(FillTest, TwoPricedProjectsFillAFreshOne)
+{
+    const std::string a = m_dir.file("a");
+    const std::string b = m_dir.file("b");
+    const std::string c = m_dir.file("c");
+    libtest::WriteProject(a, 1, "가나시 종합복지관 신축공사", "2026-1001");
+    libtest::WriteProject(b, 2, "다라군 청사 증축공사", "2026-1002");
+    libtest::WriteProject(c, 3, "마바시 도서관 신축공사", "2026-1003");
+    const std::map<std::string, libtest::Priced> pricesA = libtest::PriceProject(a, 0);
+    const std::map<std::string, libtest::Priced> pricesB = libtest::PriceProject(b, 70);
+    ASSERT_GT(RecordProject(m_library, a), 10u);
+    ASSERT_GT(RecordProject(m_library, b), 10u);
+
+    app::BidData data;
+    app::NoProgress progress;
+    ASSERT_EQ(app::PrepareProject(data, c, progress, nullptr), app::PrepareResult::Ready);
+    store::TOrvTable& table = *data.table;
+    std::vector<library::FillLine> unpriced;
+    std::string error;
+    ASSERT_TRUE(library::CollectUnpricedLines(table, unpriced, error));
+    std::vector<library::FillProposal> proposals;
+    ASSERT_TRUE(library::ProposeFill(table, m_library, 5, proposals, error)) << error;
+
+    // One proposal for every unpriced line whose key either project priced, in statement order.
+    std::size_t expected = 0;
+    std::size_t known = 0;
+    for (const library::FillLine& line : unpriced) {
+        const bool inA = pricesA.count(line.key) > 0;
+        const bool inB = pricesB.count(line.key) > 0;
+        if (!inA && !inB)
+            continue;
+        known += inA && inB ? 1 : 0;
+        ASSERT_LT(expected, proposals.size());
+        const library::FillProposal& p = proposals[expected++];
+        EXPECT_EQ(p.line.recno, line.recno);
+        // The newer project gives the latest price; with two prices the median is the lower one.
+        const libtest::Priced& latest = inB ? pricesB.at(line.key) : pricesA.at(line.key);
+        const libtest::Priced& median = inA ? pricesA.at(line.key) : pricesB.at(line.key);
+        EXPECT_EQ(p.latest.price, latest.price) << line.name;
+        EXPECT_EQ(p.latest.labour, latest.labour) << line.name;
+        EXPECT_EQ(p.latest.project, inB ? "다라군 청사 증축공사" : "가나시 종합복지관 신축공사");
+        EXPECT_EQ(p.median.price, median.price) << line.name;
+        EXPECT_EQ(p.median.project, inA ? "가나시 종합복지관 신축공사" : "다라군 청사 증축공사");
+        EXPECT_EQ(p.low, std::min(latest.price, median.price));
+        EXPECT_EQ(p.high, std::max(latest.price, median.price));
+        EXPECT_EQ(p.projects.size(), inA && inB ? 2u : 1u);
+    }
+    EXPECT_EQ(proposals.size(), expected);
+    ASSERT_GT(known, 3u) << "the sample projects share too few items to show the fill";
+
+    // Nothing is written until applied.
+    std::vector<library::FillLine> still;
+    ASSERT_TRUE(library::CollectUnpricedLines(table, still, error));
+    EXPECT_EQ(still.size(), unpriced.size());
+
+    // Median on every other line, one line skipped.
+    for (std::size_t i = 0; i < proposals.size(); ++i)
+        proposals[i].choice = i % 2 ? library::FillChoice::Median : library::FillChoice::Latest;
+    proposals[0].choice = library::FillChoice::Skip;
+    const library::FillResult result = library::ApplyFill(table, proposals);
+    EXPECT_EQ(result.written, static_cast<int>(proposals.size()) - 1);
+    EXPECT_TRUE(result.skipped.empty());
+    store::RecordSet& t = table.Table();
+    for (std::size_t i = 0; i < proposals.size(); ++i) {
+        const library::FillProposal& p = proposals[i];
+        t.Area().Go(p.line.recno);
+        const library::PriceOffer* offer = p.Chosen();
+        EXPECT_EQ(t.GetFloat(store::F_PRIC), offer ? static_cast<double>(offer->price) : 0.0) << i;
+        EXPECT_EQ(t.GetFloat(store::F_LA0), offer ? static_cast<double>(offer->labour) : 0.0) << i;
+        EXPECT_EQ(t.GetFloat(store::F_EQ0), offer ? static_cast<double>(offer->expense) : 0.0) << i;
+        if (offer) {
+            EXPECT_NE(t.GetFloat(store::F_COST), 0.0) << i;
+        }
+    }
+    // A second fill offers the skipped line only.
+    ASSERT_TRUE(library::ProposeFill(table, m_library, 5, proposals, error)) << error;
+    ASSERT_EQ(proposals.size(), 1u);
+    table.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, FillTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+                         [](const ::testing::TestParamInfo<Backend>& info) { return libtest::BackendName(info.param); });
+
+class ConcurrentAddTest : public FillTest {
+protected:
+    QStringList LibraryArgs() const
+    {
+        if (m_config.backend == Backend::Sqlite)
+            return {"--sqlite", QString::fromStdString(m_config.sqlitePath)};
+        return {"--pg-host", QString::fromStdString(m_config.host), "--pg-port", QString::number(m_config.port),
+                "--pg-db",   QString::fromStdString(m_config.database), "--pg-user", QString::fromStdString(m_config.user)};
+    }
+    // Starts `bidctl library add` on each directory at once and waits for all of them.
+    void AddAtOnce(const std::vector<std::string>& dirs)
+    {
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (const std::string& dir : dirs) {
+            auto run = std::make_unique<QProcess>();
+            run->start(QStringLiteral(BIDCTL_PATH),
+                       QStringList{"library", "add", QString::fromStdString(dir)} + LibraryArgs());
+            runs.push_back(std::move(run));
+        }
+        for (auto& run : runs) {
+            ASSERT_TRUE(run->waitForFinished(120000));
+            EXPECT_EQ(run->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(run->exitCode(), 0) << run->readAllStandardError().toStdString();
+        }
+    }
+};
+
+TEST_P(ConcurrentAddTest, TwoRecordingsAtTheSameTimeBothLandWhole)
+{
+    const std::string a = m_dir.file("a");
+    const std::string b = m_dir.file("b");
+    libtest::WriteProject(a, 11, "가 공사", "2026-2001", 3000);
+    libtest::WriteProject(b, 12, "나 공사", "2026-2002", 3000);
+    libtest::PriceProject(a, 0);
+    libtest::PriceProject(b, 10);
+    // The same project twice (a copy of a), recorded at the same moment, too.
+    const std::string a2 = m_dir.file("a2");
+    std::filesystem::copy(a, a2);
+
+    AddAtOnce({a, b, a2});
+
+    library::PriceLibrary expected;
+    library::LibraryConfig scratch;
+    scratch.sqlitePath = m_dir.file("scratch.sqlite");
+    ASSERT_TRUE(expected.Open(scratch)) << expected.ErrorString();
+    const std::size_t linesA = RecordProject(expected, a);
+    const std::size_t linesB = RecordProject(expected, b);
+    ASSERT_GT(linesA, 1000u);
+    std::int64_t projects = 0;
+    std::int64_t entries = 0;
+    ASSERT_TRUE(m_library.Counts(projects, entries)) << m_library.ErrorString();
+    EXPECT_EQ(projects, 2);
+    EXPECT_EQ(entries, static_cast<std::int64_t>(linesA + linesB));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ConcurrentAddTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+                         [](const ::testing::TestParamInfo<Backend>& info) { return libtest::BackendName(info.param); });
+
+} // namespace
