@@ -23,9 +23,9 @@ long double Cut(long double x)
 using Assignment = std::pair<const char*, long double>;
 
 // Checks the limits of the amounts, then the fit of every value, and writes the line when both
-// hold.
+// hold and `write` is set.
 PriceResult WriteLine(store::TOrvTable& table, const std::vector<long double>& amounts,
-                      const std::vector<Assignment>& assignments)
+                      const std::vector<Assignment>& assignments, bool write = true)
 {
     PriceResult result;
     for (long double amount : amounts) {
@@ -51,6 +51,8 @@ PriceResult WriteLine(store::TOrvTable& table, const std::vector<long double>& a
         }
         fields.push_back(field);
     }
+    if (!write)
+        return result;
     for (std::size_t i = 0; i < fields.size(); ++i)
         area.SetNumber(fields[i], static_cast<double>(assignments[i].second));
     area.Post();
@@ -81,20 +83,24 @@ EntryCheck CanEnterPrice(const store::TOrvTable& table, const std::string& viewK
     return EntryCheck::Allowed;
 }
 
-PriceResult ApplyUnitPrice(store::TOrvTable& table, long double price)
+namespace {
+
+PriceResult UnitPrice(store::TOrvTable& table, long double price, bool write)
 {
     try {
         const long double p = Cut(price);
         const long double q = table.Table().GetFloat(store::F_QQTY);
         const long double amount = q * p;
         return WriteLine(table, {amount},
-                         {{store::F_PRIC, p}, {store::F_MA0, p}, {store::F_MA, Cut(amount)}, {store::F_COST, Cut(amount)}});
+                         {{store::F_PRIC, p}, {store::F_MA0, p}, {store::F_MA, Cut(amount)}, {store::F_COST, Cut(amount)}},
+                         write);
     } catch (const store::StoreError& error) {
         return Failed(error);
     }
 }
 
-PriceResult ApplySplitPrice(store::TOrvTable& table, long double material, long double labour, long double expense)
+PriceResult SplitPrice(store::TOrvTable& table, long double material, long double labour, long double expense,
+                       bool write)
 {
     try {
         const long double m = Cut(material);
@@ -114,10 +120,33 @@ PriceResult ApplySplitPrice(store::TOrvTable& table, long double material, long 
                           {store::F_MA, Cut(qm)},
                           {store::F_LA, Cut(ql)},
                           {store::F_EQ, Cut(qe)},
-                          {store::F_COST, Cut(sum)}});
+                          {store::F_COST, Cut(sum)}},
+                         write);
     } catch (const store::StoreError& error) {
         return Failed(error);
     }
+}
+
+} // namespace
+
+PriceResult ApplyUnitPrice(store::TOrvTable& table, long double price)
+{
+    return UnitPrice(table, price, true);
+}
+
+PriceResult ApplySplitPrice(store::TOrvTable& table, long double material, long double labour, long double expense)
+{
+    return SplitPrice(table, material, labour, expense, true);
+}
+
+PriceResult CheckUnitPrice(store::TOrvTable& table, long double price)
+{
+    return UnitPrice(table, price, false);
+}
+
+PriceResult CheckSplitPrice(store::TOrvTable& table, long double material, long double labour, long double expense)
+{
+    return SplitPrice(table, material, labour, expense, false);
 }
 
 } // namespace statement

@@ -57,4 +57,9 @@ PriceResult ApplyUnitPrice(store::TOrvTable& table, long double price);
 // The shares are taken in whole won. The line is posted and committed.
 PriceResult ApplySplitPrice(store::TOrvTable& table, long double material, long double labour, long double expense);
 
+// The same checks (limits, then field fit) and messages without writing anything: `written` is
+// false and `messages` is empty when the line would take the prices.
+PriceResult CheckUnitPrice(store::TOrvTable& table, long double price);
+PriceResult CheckSplitPrice(store::TOrvTable& table, long double material, long double labour, long double expense);
+
 } // namespace statement
