@@ -169,6 +169,7 @@ void TFm_BidMain::BuildMenus()
     work->addSeparator();
     work->addAction(QStringLiteral("단가 라이브러리 설정…"), this, &TFm_BidMain::LibrarySettingsCommand);
     work->addAction(QStringLiteral("라이브러리에 등록"), this, &TFm_BidMain::LibraryRecordCommand);
+    work->addAction(QStringLiteral("라이브러리에서 단가 채우기…"), this, &TFm_BidMain::LibraryFillCommand);
     work->addSeparator();
     work->addAction(QStringLiteral("종료"), this, &QWidget::close);
 

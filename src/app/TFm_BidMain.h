@@ -3,6 +3,7 @@
 #include "app/ProgressWindow.h"
 #include "app/model/BidData.h"
 #include "library/PriceLibrary.h"
+#include "statement/model/PriceMatch.h"
 #include "statement/ui/BidPanelHost.h"
 #include "statement/ui/FindFlow.h"
 #include "statement/ui/PriceEntryFlow.h"
@@ -118,6 +119,7 @@ public:
     // library that cannot be reached is reported; the statement goes on without it.
     void LibrarySettingsCommand();
     void LibraryRecordCommand();
+    void LibraryFillCommand();
     void LibraryHistoryCommand();
     // The dialogs these ask; tests answer instead. Settings: true when accepted. Password: the
     // office server's password, true when given.
@@ -125,6 +127,8 @@ public:
     std::function<bool(std::string& password)> askLibraryPassword;
     std::function<void(const std::string& lineText, const std::vector<library::HistoryEntry>& history)>
         showLibraryHistory;
+    // The review of a fill: true to apply the ticked proposals of `review` as left.
+    std::function<bool(statement::ReviewList& review)> reviewLibraryFill;
     // The report's sub-work (the summary row last selected).
     int ReportSubWork() const { return m_reportSubWork; }
 

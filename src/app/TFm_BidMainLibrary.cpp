@@ -1,14 +1,15 @@
-// The main window's price library commands: settings, recording the statement, and the history
-// of the line under the cursor.
+// The main window's price library commands: settings, recording the statement, filling it, and
+// the history of the line under the cursor.
 #include "app/TFm_BidMain.h"
 
 #include "app/LibraryDialogs.h"
 #include "app/MessageLayer.h"
 #include "library/LibrarySettings.h"
-#include "library/MatchKey.h"
 #include "library/StatementPrices.h"
 #include "statement/model/NumberFunctions.h"
+#include "statement/model/PriceMatch.h"
 #include "statement/model/StatementWindow.h"
+#include "statement/ui/PriceReviewDialog.h"
 #include "statement/ui/TBidPanel.h"
 #include "statement/ui/WaitCursor.h"
 #include "store/BidTable.h"
@@ -151,6 +152,64 @@ void TFm_BidMain::LibraryRecordCommand()
                    store::kCaptionNotice, MessageIcon::Information);
 }
 
+void TFm_BidMain::LibraryFillCommand()
+{
+    if (!m_panel || !m_data.table || !m_data.table->IsOpen())
+        return;
+    library::PriceLibrary priceLibrary;
+    if (!OpenPriceLibrary(priceLibrary))
+        return;
+    std::vector<library::FillProposal> proposals;
+    statement::ReviewList review;
+    std::string error;
+    bool read = false;
+    {
+        statement::WaitCursor wait;
+        TablePlace place(*m_data.table);
+        read = library::ProposeFill(*m_data.table, priceLibrary, library::LoadFillProjects(), proposals, error) &&
+               library::FillReview(*m_data.table, proposals, library::FillChoice::Latest, review, error);
+    }
+    if (!read) {
+        // The library's own failures say that the statement goes on; the statement's are errors.
+        if (!priceLibrary.ErrorString().empty())
+            ReportLibraryFailure(error);
+        else
+            ShowMessageBox(error, store::kCaptionError, MessageIcon::Error);
+        return;
+    }
+    if (review.proposals.empty()) {
+        ShowMessageBox("단가 라이브러리에 단가 없는 줄의 공종이 없습니다.", store::kCaptionNotice, MessageIcon::Information);
+        return;
+    }
+    bool apply = false;
+    if (reviewLibraryFill) {
+        apply = reviewLibraryFill(review);
+    } else {
+        statement::PriceReviewDialog dialog(review, this);
+        dialog.setWindowTitle(QStringLiteral("라이브러리에서 단가 채우기"));
+        apply = dialog.exec() == QDialog::Accepted;
+        if (apply)
+            review = dialog.List();
+    }
+    if (!apply || review.TickedCount() == 0)
+        return;
+    statement::ApplyResult result;
+    {
+        statement::WaitCursor wait;
+        result = statement::ApplyProposals(*m_data.table, review);
+    }
+    m_panel->ReloadRows();
+    if (!result.ok) {
+        std::string text = "단가를 넣지 않았습니다.";
+        for (const std::string& line : result.lineErrors)
+            text += "\r" + line;
+        ShowMessageBox(text, store::kCaptionWarning, MessageIcon::Warning);
+        return;
+    }
+    ShowMessageBox(std::to_string(result.written) + "줄에 단가를 넣었습니다. 내역서계산(F3)으로 금액을 다시 계산하십시오.",
+                   store::kCaptionNotice, MessageIcon::Information);
+}
+
 void TFm_BidMain::LibraryHistoryCommand()
 {
     if (!m_panel || m_tabs->currentIndex() != kTabNae || !m_panel->List().GoToRow(m_panel->CursorRow()))
@@ -166,7 +225,7 @@ void TFm_BidMain::LibraryHistoryCommand()
     if (!OpenPriceLibrary(priceLibrary))
         return;
     std::vector<library::HistoryEntry> history;
-    if (!priceLibrary.History(library::MatchKey(name, size, unit), history)) {
+    if (!priceLibrary.History(statement::MatchKey(name, size, unit), history)) {
         ReportLibraryFailure(priceLibrary.ErrorString());
         return;
     }

@@ -197,6 +197,9 @@ bool PriceLibrary::Open(const LibraryConfig& config)
         // Readers keep reading while another program records.
         q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // The key indexes of a library of a million lines do not fit SQLite's default page cache
+        // of 2 MB; every insert would then read index pages back from the disk.
+        q.exec(QStringLiteral("PRAGMA cache_size=-131072"));
     }
     if (!EnsureSchema()) {
         Close();
@@ -445,40 +448,63 @@ bool PriceLibrary::RecentPrices(const std::vector<std::string>& keys, int lastPr
     m_error.clear();
     if (!IsOpen())
         return Fail("단가 라이브러리가 열려 있지 않습니다.", "");
-    const std::set<std::string> unique(keys.begin(), keys.end());
-    const std::vector<std::string> wanted(unique.begin(), unique.end());
+    const auto failed = [this](const QSqlQuery& q) { return Fail("단가 라이브러리를 읽을 수 없습니다.", SqlError(q.lastError())); };
     QSqlQuery q(m_connection->db);
     q.setForwardOnly(true);
+
+    // The projects are few: read once, joined here.
+    struct ProjectRow {
+        std::string name, mtno, auth, recorded;
+    };
+    std::map<qlonglong, ProjectRow> projects;
+    if (!q.exec(QStringLiteral("SELECT id, name, mtno, auth, recorded FROM projects")))
+        return failed(q);
+    while (q.next())
+        projects[q.value(0).toLongLong()] = {S(q.value(1)), S(q.value(2)), S(q.value(3)), LocalTime(q.value(4).toString())};
+
+    const std::set<std::string> unique(keys.begin(), keys.end());
+    const std::vector<std::string> wanted(unique.begin(), unique.end());
     int prepared = 0;
     for (std::size_t start = 0; start < wanted.size(); start += kLookupChunk) {
         const int count = static_cast<int>(std::min<std::size_t>(kLookupChunk, wanted.size() - start));
         if (count != prepared) {
-            // The newest `lastProjects` projects of each key, numbered newest first.
-            const QString sql =
-                QStringLiteral("SELECT k.match_key, k.price, k.material, k.labour, k.expense, 0, pr.id, pr.name, "
-                               "pr.mtno, pr.auth, pr.recorded FROM (SELECT kp.*, ROW_NUMBER() OVER (PARTITION BY "
-                               "kp.match_key ORDER BY kp.recorded DESC, kp.project_id DESC) AS newest FROM "
-                               "key_prices kp WHERE kp.match_key IN (%1)) k JOIN projects pr ON pr.id = "
-                               "k.project_id WHERE k.newest <= ? ORDER BY k.match_key, k.newest")
-                    .arg(Placeholders(count));
+            // Each key's projects newest first; the primary key finds the keys.
+            const QString sql = QStringLiteral("SELECT match_key, project_id, price, material, labour, expense FROM "
+                                               "key_prices WHERE match_key IN (%1) ORDER BY match_key, recorded DESC, "
+                                               "project_id DESC")
+                                    .arg(Placeholders(count));
             if (!q.prepare(sql))
-                return Fail("단가 라이브러리를 읽을 수 없습니다.", SqlError(q.lastError()));
+                return failed(q);
             prepared = count;
         }
         for (int i = 0; i < count; ++i)
             q.bindValue(i, Q(wanted[start + static_cast<std::size_t>(i)]));
-        q.bindValue(count, lastProjects);
         if (!q.exec())
-            return Fail("단가 라이브러리를 읽을 수 없습니다.", SqlError(q.lastError()));
-        std::string key;
+            return failed(q);
+        QString key;
         std::vector<HistoryEntry>* list = nullptr;
         while (q.next()) {
-            std::string rowKey = S(q.value(0));
+            const QString rowKey = q.value(0).toString();
             if (!list || rowKey != key) {
-                key = std::move(rowKey);
-                list = &out[key];
+                key = rowKey;
+                list = &out[key.toStdString()];
             }
-            list->push_back(ReadHistory(q, 1));
+            if (static_cast<int>(list->size()) >= lastProjects)
+                continue;
+            const auto project = projects.find(q.value(1).toLongLong());
+            if (project == projects.end())
+                continue; // recorded by another estimator after this read began
+            HistoryEntry h;
+            h.projectId = project->first;
+            h.price = q.value(2).toLongLong();
+            h.material = q.value(3).toLongLong();
+            h.labour = q.value(4).toLongLong();
+            h.expense = q.value(5).toLongLong();
+            h.project = project->second.name;
+            h.mtno = project->second.mtno;
+            h.auth = project->second.auth;
+            h.recorded = project->second.recorded;
+            list->push_back(std::move(h));
         }
     }
     return true;

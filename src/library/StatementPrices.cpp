@@ -1,9 +1,9 @@
 #include "library/StatementPrices.h"
 
-#include "library/MatchKey.h"
 #include "statement/model/LineKind.h"
 #include "statement/model/NumberFunctions.h"
 #include "statement/model/PriceEntry.h"
+#include "statement/model/PriceMatch.h"
 #include "store/BidTable.h"
 #include "store/Cp949.h"
 #include "store/MemFile.h"
@@ -80,7 +80,7 @@ bool CollectPricedLines(store::TOrvTable& table, std::vector<LibraryEntry>& out,
             e.name = Text(t, store::F_DES);
             e.size = Text(t, store::F_SIZE);
             e.unit = Text(t, store::F_QUNIT);
-            e.key = MatchKey(e.name, e.size, e.unit);
+            e.key = statement::MatchKey(e.name, e.size, e.unit);
             e.price = Won(price);
             e.material = Won(t.GetFloat(store::F_MA0));
             e.labour = Won(t.GetFloat(store::F_LA0));
@@ -98,29 +98,12 @@ bool CollectPricedLines(store::TOrvTable& table, std::vector<LibraryEntry>& out,
 bool CollectUnpricedLines(store::TOrvTable& table, std::vector<FillLine>& out, std::string& error)
 {
     out.clear();
-    try {
-        AllLines(table);
-        store::RecordSet& t = table.Table();
-        for (; !t.Eof(); t.Next()) {
-            if (!PriceableLine(table) || Fixed(t))
-                continue;
-            if (t.GetFloat(store::F_PRIC) != 0 || t.GetFloat(store::F_MA0) != 0 || t.GetFloat(store::F_LA0) != 0 ||
-                t.GetFloat(store::F_EQ0) != 0)
-                continue;
-            FillLine line;
-            line.recno = t.RecNo();
-            line.part = statement::TrimmedText(t.GetString(store::F_PART));
-            line.seq = static_cast<int>(t.GetFloat(store::F_SEQ));
-            line.name = Text(t, store::F_DES);
-            line.size = Text(t, store::F_SIZE);
-            line.unit = Text(t, store::F_QUNIT);
-            line.key = MatchKey(line.name, line.size, line.unit);
-            out.push_back(std::move(line));
-        }
-    } catch (const store::StoreError& e) {
-        error = e.what();
+    std::vector<statement::StatementLine> lines;
+    if (!statement::ReadStatementLines(table, lines, error))
         return false;
-    }
+    for (statement::StatementLine& line : lines)
+        if (line.canPrice && !line.present.split && line.present.unit == 0)
+            out.push_back(std::move(line));
     return true;
 }
 
@@ -201,35 +184,64 @@ bool ProposeFill(store::TOrvTable& table, PriceLibrary& priceLibrary, int lastPr
     return true;
 }
 
-FillResult ApplyFill(store::TOrvTable& table, const std::vector<FillProposal>& proposals)
+namespace {
+
+statement::PriceValue Alternative(const PriceOffer& offer, const char* label)
 {
-    FillResult result;
-    store::RecordSet& t = table.Table();
-    for (const FillProposal& p : proposals) {
-        const PriceOffer* offer = p.Chosen();
-        if (!offer)
-            continue;
-        const std::string where = p.line.part + " " + std::to_string(p.line.seq) + ": ";
-        t.Area().Go(p.line.recno);
-        if (t.Eof() || statement::CanEnterPrice(table, "3") != statement::EntryCheck::Allowed ||
-            t.GetFloat(store::F_PRIC) != 0) {
-            result.skipped.push_back(where + "단가를 넣을 수 없는 줄입니다");
-            continue;
-        }
-        const bool split = offer->labour != 0 || offer->expense != 0;
-        const statement::PriceResult written =
-            split ? statement::ApplySplitPrice(table, offer->material, offer->labour, offer->expense)
-                  : statement::ApplyUnitPrice(table, offer->price);
-        if (written.written) {
-            ++result.written;
-        } else {
-            std::string text = written.error;
-            if (text.empty() && !written.messages.empty())
-                text = written.messages.front().text;
-            result.skipped.push_back(where + text);
-        }
+    statement::PriceValue v;
+    v.split = offer.labour != 0 || offer.expense != 0;
+    if (v.split) {
+        v.material = offer.material;
+        v.labour = offer.labour;
+        v.expense = offer.expense;
+    } else {
+        v.unit = offer.price;
     }
-    return result;
+    v.label = label;
+    return v;
+}
+
+std::string Won(std::int64_t value)
+{
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
+        digits.insert(static_cast<std::size_t>(i), ",");
+    return value < 0 ? "-" + digits : digits;
+}
+
+} // namespace
+
+bool FillReview(store::TOrvTable& table, const std::vector<FillProposal>& proposals, FillChoice choice,
+                statement::ReviewList& review, std::string& error)
+{
+    std::vector<statement::StatementLine> lines;
+    if (!statement::ReadStatementLines(table, lines, error))
+        return false;
+    std::vector<statement::SourceRow> rows;
+    rows.reserve(proposals.size());
+    for (const FillProposal& p : proposals) {
+        statement::SourceRow row;
+        row.part = p.line.part;
+        row.seq = p.line.seq;
+        row.name = p.line.name;
+        row.size = p.line.size;
+        row.unit = p.line.unit;
+        row.alternatives = {Alternative(p.latest, kLatestLabel), Alternative(p.median, kMedianLabel)};
+        row.source = std::string(kLatestLabel) + " " + p.latest.project + ", " + kMedianLabel + " " +
+                     p.median.project + ", 범위 " + Won(p.low) + "~" + Won(p.high) + " (공사 " +
+                     std::to_string(p.projects.size()) + "개)";
+        rows.push_back(std::move(row));
+    }
+    review = statement::BuildReview(lines, rows);
+    for (statement::PriceProposal& p : review.proposals) {
+        if (choice == FillChoice::Skip)
+            p.ticked = false;
+        else
+            for (std::size_t i = 0; i < p.alternatives.size(); ++i)
+                if (p.alternatives[i].label == (choice == FillChoice::Median ? kMedianLabel : kLatestLabel))
+                    p.chosen = i;
+    }
+    return true;
 }
 
 } // namespace library

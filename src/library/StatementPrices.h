@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/PriceLibrary.h"
+#include "statement/model/PriceMatch.h"
 
 #include <cstdint>
 #include <map>
@@ -23,17 +24,9 @@ LibraryProject ReadLibraryProject(const std::string& memPath);
 // order set to F_PS. False with `error` when a field cannot be read.
 bool CollectPricedLines(store::TOrvTable& table, std::vector<LibraryEntry>& out, std::string& error);
 
-// A line that can take a price and has none yet: kind 3 or 7, not fixed by the authority, unit
-// price and its three shares zero.
-struct FillLine {
-    std::uint32_t recno = 0;
-    std::string part; // F_PART, trimmed
-    int seq = 0;      // F_SEQ
-    std::string key;
-    std::string name; // UTF-8, trimmed
-    std::string size;
-    std::string unit;
-};
+// The lines that can take a price and have none yet (no unit price and no shares), as the review
+// list reads them.
+using FillLine = statement::StatementLine;
 bool CollectUnpricedLines(store::TOrvTable& table, std::vector<FillLine>& out, std::string& error);
 
 // A price the library offers, with the project it comes from.
@@ -72,16 +65,12 @@ std::vector<FillProposal> ProposeFill(const std::vector<FillLine>& lines,
 bool ProposeFill(store::TOrvTable& table, PriceLibrary& priceLibrary, int lastProjects,
                  std::vector<FillProposal>& out, std::string& error);
 
-struct FillResult {
-    int written = 0;
-    // One text for each line that was not written (it took a price meanwhile, or an amount would
-    // pass the limit), naming its part and sequence number.
-    std::vector<std::string> skipped;
-};
-
-// Writes the chosen prices, each line as price entry writes it (a split price when the offer has
-// 노무비 or 경비 shares, else one unit price). Lines left to Skip are not touched. Roll-ups and
-// totals wait for the calculation, as after any price entry.
-FillResult ApplyFill(store::TOrvTable& table, const std::vector<FillProposal>& proposals);
+// The review list of a fill: each proposal becomes a row naming its line, with the alternatives
+// "최근" (first) and "중앙값"; `choice` picks the one chosen on every line, Skip leaves every line
+// unticked. Applying it is statement::ApplyProposals.
+inline constexpr const char* kLatestLabel = "최근";
+inline constexpr const char* kMedianLabel = "중앙값";
+bool FillReview(store::TOrvTable& table, const std::vector<FillProposal>& proposals, FillChoice choice,
+                statement::ReviewList& review, std::string& error);
 
 } // namespace library

@@ -7,6 +7,7 @@
 #include "app/model/StartUp.h"
 #include "library/PriceLibrary.h"
 #include "library/StatementPrices.h"
+#include "statement/model/PriceMatch.h"
 #include "store/BidTable.h"
 #include "store/FilePath.h"
 #include "store/TOrvTable.h"
@@ -108,25 +109,46 @@ TEST_P(FillTest, TwoPricedProjectsFillAFreshOne)
     ASSERT_TRUE(library::CollectUnpricedLines(table, still, error));
     EXPECT_EQ(still.size(), unpriced.size());
 
-    // Median on every other line, one line skipped.
-    for (std::size_t i = 0; i < proposals.size(); ++i)
-        proposals[i].choice = i % 2 ? library::FillChoice::Median : library::FillChoice::Latest;
-    proposals[0].choice = library::FillChoice::Skip;
-    const library::FillResult result = library::ApplyFill(table, proposals);
-    EXPECT_EQ(result.written, static_cast<int>(proposals.size()) - 1);
-    EXPECT_TRUE(result.skipped.empty());
-    store::RecordSet& t = table.Table();
-    for (std::size_t i = 0; i < proposals.size(); ++i) {
+    // The review list: one matched, ticked proposal per line with "최근" and "중앙값"; median on
+    // every other line, the first line left out.
+    statement::ReviewList review;
+    ASSERT_TRUE(library::FillReview(table, proposals, library::FillChoice::Latest, review, error)) << error;
+    ASSERT_EQ(review.proposals.size(), proposals.size());
+    std::map<std::uint32_t, const library::PriceOffer*> chosen;
+    for (std::size_t i = 0; i < review.proposals.size(); ++i) {
+        statement::PriceProposal& r = review.proposals[i];
         const library::FillProposal& p = proposals[i];
-        t.Area().Go(p.line.recno);
-        const library::PriceOffer* offer = p.Chosen();
-        EXPECT_EQ(t.GetFloat(store::F_PRIC), offer ? static_cast<double>(offer->price) : 0.0) << i;
-        EXPECT_EQ(t.GetFloat(store::F_LA0), offer ? static_cast<double>(offer->labour) : 0.0) << i;
-        EXPECT_EQ(t.GetFloat(store::F_EQ0), offer ? static_cast<double>(offer->expense) : 0.0) << i;
+        ASSERT_EQ(r.recno, p.line.recno);
+        EXPECT_EQ(r.status, statement::ProposalStatus::Matched);
+        EXPECT_TRUE(r.ticked);
+        ASSERT_EQ(r.alternatives.size(), 2u);
+        EXPECT_EQ(r.alternatives[0].label, library::kLatestLabel);
+        EXPECT_EQ(r.alternatives[1].label, library::kMedianLabel);
+        EXPECT_EQ(r.chosen, 0u);
+        EXPECT_EQ(static_cast<std::int64_t>(r.alternatives[0].Total()), p.latest.price);
+        EXPECT_EQ(static_cast<std::int64_t>(r.alternatives[1].Total()), p.median.price);
+        EXPECT_NE(r.source.find(p.latest.project), std::string::npos) << r.source;
+        r.chosen = i % 2;
+        r.ticked = i != 0;
+        chosen[r.recno] = r.ticked ? (i % 2 ? &p.median : &p.latest) : nullptr;
+    }
+    const statement::ApplyResult result = statement::ApplyProposals(table, review);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.written, proposals.size() - 1);
+    store::RecordSet& t = table.Table();
+    for (const auto& [recno, offer] : chosen) {
+        t.Area().Go(recno);
+        EXPECT_EQ(t.GetFloat(store::F_PRIC), offer ? static_cast<double>(offer->price) : 0.0) << recno;
+        EXPECT_EQ(t.GetFloat(store::F_LA0), offer ? static_cast<double>(offer->labour) : 0.0) << recno;
+        EXPECT_EQ(t.GetFloat(store::F_EQ0), offer ? static_cast<double>(offer->expense) : 0.0) << recno;
         if (offer) {
-            EXPECT_NE(t.GetFloat(store::F_COST), 0.0) << i;
+            EXPECT_NE(t.GetFloat(store::F_COST), 0.0) << recno;
         }
     }
+    // Choosing for all: every line on its median.
+    ASSERT_TRUE(library::FillReview(table, proposals, library::FillChoice::Median, review, error)) << error;
+    for (const statement::PriceProposal& r : review.proposals)
+        EXPECT_EQ(r.Chosen()->label, library::kMedianLabel);
     // A second fill offers the skipped line only.
     ASSERT_TRUE(library::ProposeFill(table, m_library, 5, proposals, error)) << error;
     ASSERT_EQ(proposals.size(), 1u);

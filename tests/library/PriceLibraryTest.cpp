@@ -2,9 +2,9 @@
 // fill, and what a library that cannot be reached says.
 #include "LibraryFixture.h"
 
-#include "library/MatchKey.h"
 #include "library/PriceLibrary.h"
 #include "library/StatementPrices.h"
+#include "statement/model/PriceMatch.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ LibraryEntry Entry(const std::string& name, std::int64_t price, bool fixed = fal
     e.name = name;
     e.size = "규격";
     e.unit = "M2";
-    e.key = library::MatchKey(e.name, e.size, e.unit);
+    e.key = statement::MatchKey(e.name, e.size, e.unit);
     e.price = price;
     e.material = price;
     e.fixed = fixed;
@@ -193,7 +193,7 @@ TEST_P(LibraryTest, ALargeRecordingLandsWhole)
     entries[17].labour = 5;
     entries[17].expense = 7;
     entries[17].size = "‘따옴표’ 'quote' \"double\" ; DROP TABLE prices; --";
-    entries[17].key = library::MatchKey(entries[17].name, entries[17].size, entries[17].unit);
+    entries[17].key = statement::MatchKey(entries[17].name, entries[17].size, entries[17].unit);
     ASSERT_TRUE(m_library.Record(Project("큰 공사", "B-1"), entries)) << m_library.ErrorString();
     ExpectCounts(1, 2501);
     std::vector<library::HistoryEntry> history;

@@ -15,6 +15,7 @@
 #include "library/PriceLibrary.h"
 #include "library/StatementPrices.h"
 #include "statement/model/PriceEntry.h"
+#include "statement/model/PriceMatch.h"
 #include "store/BidTable.h"
 #include "store/Cp949.h"
 #include "store/FilePath.h"
@@ -148,13 +149,16 @@ int main(int argc, char** argv)
         SetProject(priced, number);
         app::BidData data;
         Prepare(data, priced);
-        const double seconds = Seconds([&] {
-            std::vector<library::LibraryEntry> recorded;
-            Check(library::CollectPricedLines(*data.table, recorded, error), error);
+        std::vector<library::LibraryEntry> recorded;
+        const double reading = Seconds([&] { Check(library::CollectPricedLines(*data.table, recorded, error), error); });
+        const double writing = Seconds([&] {
             Check(priceLibrary.Record(library::ReadLibraryProject(store::ResolvePath(priced, "BID.MEM")), recorded),
                   priceLibrary.ErrorString());
-            lines = recorded.size();
         });
+        lines = recorded.size();
+        const double seconds = reading + writing;
+        std::printf("  project %d: reading the statement %.3f s, writing the library %.3f s\n", number, reading,
+                    writing);
         data.table->Close();
         worst = std::max(worst, seconds);
         Check(priceLibrary.Counts(projects, entries), priceLibrary.ErrorString());
@@ -167,14 +171,21 @@ int main(int argc, char** argv)
     Prepare(data, fresh);
     std::size_t proposed = 0;
     int written = 0;
-    const double fill = Seconds([&] {
-        std::vector<library::FillProposal> proposals;
+    std::vector<library::FillProposal> proposals;
+    const double proposing = Seconds([&] {
         Check(library::ProposeFill(*data.table, priceLibrary, 5, proposals, error), error);
         proposed = proposals.size();
-        written = library::ApplyFill(*data.table, proposals).written;
     });
+    const double applying = Seconds([&] {
+        statement::ReviewList review;
+        Check(library::FillReview(*data.table, proposals, library::FillChoice::Latest, review, error), error);
+        const statement::ApplyResult result = statement::ApplyProposals(*data.table, review);
+        Check(result.ok, "the fill was not applied");
+        written = static_cast<int>(result.written);
+    });
+    const double fill = proposing + applying;
     data.table->Close();
-    std::printf("fill: %zu lines proposed, %d written\n", proposed, written);
+    std::printf("fill: %zu lines proposed in %.3f s, %d written in %.3f s\n", proposed, proposing, written, applying);
     ok = Report("filling a 100,000-line statement from the library", fill) && ok;
     if (!keep)
         fs::remove_all(root);

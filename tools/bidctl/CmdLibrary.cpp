@@ -6,6 +6,8 @@
 #include "library/LibrarySettings.h"
 #include "library/PriceLibrary.h"
 #include "library/StatementPrices.h"
+#include "statement/model/NumberFunctions.h"
+#include "statement/model/PriceMatch.h"
 #include "store/FilePath.h"
 #include "store/TOrvTable.h"
 
@@ -58,8 +60,8 @@ QJsonObject OfferJson(const library::PriceOffer& o)
 std::string ProposalJson(const library::FillProposal& p)
 {
     QJsonObject j;
-    j["part"] = QString::fromStdString(p.line.part);
-    j["seq"] = p.line.seq;
+    j["part"] = QString::fromStdString(statement::TrimmedText(p.line.part));
+    j["seq"] = static_cast<qint64>(p.line.seq);
     j["name"] = QString::fromStdString(p.line.name);
     j["size"] = QString::fromStdString(p.line.size);
     j["unit"] = QString::fromStdString(p.line.unit);
@@ -182,7 +184,8 @@ int CmdLibrary(const std::vector<std::string>& args)
             continue;
         }
         const library::PriceOffer* chosen = p.Chosen();
-        std::printf("%s %d  %s %s %s  최근 %s (%s)  중앙값 %s (%s)  범위 %s~%s  %zu개 공사%s\n", p.line.part.c_str(),
+        std::printf("%s %ld  %s %s %s  최근 %s (%s)  중앙값 %s (%s)  범위 %s~%s  %zu개 공사%s\n",
+                    statement::TrimmedText(p.line.part).c_str(),
                     p.line.seq, p.line.name.c_str(), p.line.size.c_str(), p.line.unit.c_str(),
                     Won(p.latest.price).c_str(), p.latest.project.c_str(), Won(p.median.price).c_str(),
                     p.median.project.c_str(), Won(p.low).c_str(), Won(p.high).c_str(), p.projects.size(),
@@ -193,11 +196,17 @@ int CmdLibrary(const std::vector<std::string>& args)
             std::printf("단가를 넣을 수 있는 줄 %zu개 (--apply 로 넣습니다).\n", proposals.size());
         return 0;
     }
-    const library::FillResult result = library::ApplyFill(table, proposals);
+    statement::ReviewList review;
+    if (!library::FillReview(table, proposals, choice, review, error))
+        return Fail(error);
+    const statement::ApplyResult result = statement::ApplyProposals(table, review);
     table.Close();
-    for (const std::string& skipped : result.skipped)
-        std::fprintf(stderr, "%s\n", TerminalText(skipped).c_str());
+    if (!result.ok) {
+        for (const std::string& line : result.lineErrors)
+            std::fprintf(stderr, "%s\n", TerminalText(line).c_str());
+        return Fail("단가를 넣지 않았습니다.");
+    }
     if (!json)
-        std::printf("%d줄에 단가를 넣었습니다. 내역서계산으로 금액을 다시 계산하십시오.\n", result.written);
-    return result.skipped.empty() ? 0 : 1;
+        std::printf("%zu줄에 단가를 넣었습니다. 내역서계산으로 금액을 다시 계산하십시오.\n", result.written);
+    return 0;
 }
