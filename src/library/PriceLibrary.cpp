@@ -49,8 +49,9 @@ std::string SqlError(const QSqlError& error)
 
 // The columns of one price line as they are inserted, in order.
 constexpr int kInsertColumns = 10;
-// Lines per INSERT: few round trips, and well below the parameter limits of both back ends.
-constexpr int kInsertChunk = 400;
+// Lines per INSERT: few round trips to a server. Not more: Qt's SQLite driver matches every
+// parameter of a statement by name on each execution, which grows with the square of their number.
+constexpr int kInsertChunk = 50;
 // Keys per lookup query.
 constexpr int kLookupChunk = 400;
 

@@ -12,6 +12,9 @@
 #include "store/FilePath.h"
 #include "store/TOrvTable.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
 
@@ -211,6 +214,46 @@ TEST_P(ConcurrentAddTest, TwoRecordingsAtTheSameTimeBothLandWhole)
     ASSERT_TRUE(m_library.Counts(projects, entries)) << m_library.ErrorString();
     EXPECT_EQ(projects, 2);
     EXPECT_EQ(entries, static_cast<std::int64_t>(linesA + linesB));
+}
+
+TEST_P(ConcurrentAddTest, BidctlFillPrintsTheProposalsAndAppliesThemAllOrNone)
+{
+    const std::string a = m_dir.file("a");
+    const std::string c = m_dir.file("c");
+    libtest::WriteProject(a, 21, "가 공사", "2026-3001");
+    libtest::WriteProject(c, 22, "다 공사", "2026-3003");
+    const std::map<std::string, libtest::Priced> prices = libtest::PriceProject(a, 0);
+    AddAtOnce({a});
+
+    auto run = [this](const QStringList& args, QString& out) {
+        QProcess process;
+        process.start(QStringLiteral(BIDCTL_PATH), args + LibraryArgs());
+        EXPECT_TRUE(process.waitForFinished(120000));
+        out = QString::fromUtf8(process.readAllStandardOutput());
+        return process.exitCode();
+    };
+    QString out;
+    ASSERT_EQ(run({"library", "fill", QString::fromStdString(c), "--json"}, out), 0);
+    const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QString& line : lines) {
+        const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+        ASSERT_FALSE(o.isEmpty()) << line.toStdString();
+        EXPECT_TRUE(o["part"].toString().startsWith(QLatin1Char('U')));
+        EXPECT_GT(o["seq"].toInt(), 0);
+        EXPECT_EQ(o["latest"].toObject()["project"].toString(), QStringLiteral("가 공사"));
+        EXPECT_EQ(o["projects"].toArray().size(), 1);
+        const std::string key = statement::MatchKey(o["name"].toString().toStdString(),
+                                                    o["size"].toString().toStdString(), o["unit"].toString().toStdString());
+        ASSERT_EQ(prices.count(key), 1u) << line.toStdString();
+        EXPECT_EQ(o["latest"].toObject()["price"].toInteger(), prices.at(key).price);
+        EXPECT_EQ(o["low"].toInteger(), prices.at(key).price);
+    }
+    ASSERT_EQ(run({"library", "fill", QString::fromStdString(c), "--apply", "--choose", "median"}, out), 0);
+    EXPECT_TRUE(out.contains(QStringLiteral("%1줄에 단가를 넣었습니다.").arg(lines.size()))) << out.toStdString();
+    // Filled: nothing is left to propose.
+    ASSERT_EQ(run({"library", "fill", QString::fromStdString(c), "--json"}, out), 0);
+    EXPECT_TRUE(out.isEmpty()) << out.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ConcurrentAddTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),

@@ -25,6 +25,8 @@
 #include <QCoreApplication>
 
 #include <chrono>
+#include <ctime>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -48,10 +50,16 @@ void Check(bool ok, const std::string& what)
     }
 }
 
+// Wall-clock seconds; the processor time of this process is added up in g_cpu, since on a shared
+// machine the two differ widely.
+double g_cpu = 0;
+
 double Seconds(const std::function<void()>& work)
 {
+    const std::clock_t cpu = std::clock();
     const auto start = std::chrono::steady_clock::now();
     work();
+    g_cpu += static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -106,10 +114,11 @@ void SetProject(const std::string& dir, int number)
     Check(store::WriteMemFile(mem, values, &error), error);
 }
 
-bool Report(const char* what, double seconds)
+bool Report(const char* what, double seconds, double cpu)
 {
     const bool ok = seconds <= kLimitSeconds;
-    std::printf("%-58s %7.3f s  (한도 %.0f s) %s\n", what, seconds, kLimitSeconds, ok ? "" : "초과");
+    std::printf("%-52s %7.3f s (processor %.3f s, 한도 %.0f s) %s\n", what, seconds, cpu, kLimitSeconds,
+                ok ? "" : "초과");
     return ok;
 }
 
@@ -142,6 +151,7 @@ int main(int argc, char** argv)
 
     bool ok = true;
     double worst = 0;
+    double worstCpu = 0;
     std::size_t lines = 0;
     std::int64_t projects = 0;
     std::int64_t entries = 0;
@@ -150,6 +160,7 @@ int main(int argc, char** argv)
         app::BidData data;
         Prepare(data, priced);
         std::vector<library::LibraryEntry> recorded;
+        g_cpu = 0;
         const double reading = Seconds([&] { Check(library::CollectPricedLines(*data.table, recorded, error), error); });
         const double writing = Seconds([&] {
             Check(priceLibrary.Record(library::ReadLibraryProject(store::ResolvePath(priced, "BID.MEM")), recorded),
@@ -161,32 +172,49 @@ int main(int argc, char** argv)
                     writing);
         data.table->Close();
         worst = std::max(worst, seconds);
+        worstCpu = std::max(worstCpu, g_cpu);
         Check(priceLibrary.Counts(projects, entries), priceLibrary.ErrorString());
     }
     std::printf("statement: %d lines, %zu priced; library: %lld projects, %lld entries\n", kLines, lines,
                 static_cast<long long>(projects), static_cast<long long>(entries));
-    ok = Report("recording a 100,000-line statement (slowest of all)", worst) && ok;
+    ok = Report("recording a 100,000-line statement (slowest)", worst, worstCpu) && ok;
 
     app::BidData data;
     Prepare(data, fresh);
     std::size_t proposed = 0;
     int written = 0;
+    // The steps of library::ProposeFill, timed one by one.
+    g_cpu = 0;
     std::vector<library::FillProposal> proposals;
+    std::vector<library::FillLine> unpriced;
+    std::map<std::string, std::vector<library::HistoryEntry>> recent;
+    const double reading = Seconds([&] { Check(library::CollectUnpricedLines(*data.table, unpriced, error), error); });
+    const double asking = Seconds([&] {
+        std::vector<std::string> keys;
+        for (const library::FillLine& line : unpriced)
+            keys.push_back(line.key);
+        Check(priceLibrary.RecentPrices(keys, 5, recent), priceLibrary.ErrorString());
+    });
     const double proposing = Seconds([&] {
-        Check(library::ProposeFill(*data.table, priceLibrary, 5, proposals, error), error);
+        proposals = library::ProposeFill(unpriced, recent);
         proposed = proposals.size();
     });
-    const double applying = Seconds([&] {
-        statement::ReviewList review;
+    statement::ReviewList review;
+    const double reviewing = Seconds([&] {
         Check(library::FillReview(*data.table, proposals, library::FillChoice::Latest, review, error), error);
+    });
+    const double applying = Seconds([&] {
         const statement::ApplyResult result = statement::ApplyProposals(*data.table, review);
         Check(result.ok, "the fill was not applied");
         written = static_cast<int>(result.written);
     });
-    const double fill = proposing + applying;
+    const double fill = reading + asking + proposing + reviewing + applying;
+    std::printf("  reading the statement %.3f s, asking the library %.3f s, proposing %.3f s, review list %.3f s, "
+                "applying %.3f s\n",
+                reading, asking, proposing, reviewing, applying);
     data.table->Close();
-    std::printf("fill: %zu lines proposed in %.3f s, %d written in %.3f s\n", proposed, proposing, written, applying);
-    ok = Report("filling a 100,000-line statement from the library", fill) && ok;
+    std::printf("fill: %zu lines proposed, %d written\n", proposed, written);
+    ok = Report("filling a 100,000-line statement from the library", fill, g_cpu) && ok;
     if (!keep)
         fs::remove_all(root);
     return ok ? 0 : 1;
