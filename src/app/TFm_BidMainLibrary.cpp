@@ -166,8 +166,9 @@ void TFm_BidMain::LibraryFillCommand()
     {
         statement::WaitCursor wait;
         TablePlace place(*m_data.table);
-        read = library::ProposeFill(*m_data.table, priceLibrary, library::LoadFillProjects(), proposals, error) &&
-               library::FillReview(*m_data.table, proposals, library::FillChoice::Latest, review, error);
+        read = library::ProposeFill(*m_data.table, priceLibrary, library::LoadFillProjects(), proposals, error);
+        if (read)
+            review = library::FillReview(proposals, library::FillChoice::Latest);
     }
     if (!read) {
         // The library's own failures say that the statement goes on; the statement's are errors.

@@ -211,15 +211,14 @@ std::string Won(std::int64_t value)
 
 } // namespace
 
-bool FillReview(store::TOrvTable& table, const std::vector<FillProposal>& proposals, FillChoice choice,
-                statement::ReviewList& review, std::string& error)
+statement::ReviewList FillReview(const std::vector<FillProposal>& proposals, FillChoice choice)
 {
     std::vector<statement::StatementLine> lines;
-    if (!statement::ReadStatementLines(table, lines, error))
-        return false;
+    lines.reserve(proposals.size());
     std::vector<statement::SourceRow> rows;
     rows.reserve(proposals.size());
     for (const FillProposal& p : proposals) {
+        lines.push_back(p.line);
         statement::SourceRow row;
         row.part = p.line.part;
         row.seq = p.line.seq;
@@ -232,7 +231,7 @@ bool FillReview(store::TOrvTable& table, const std::vector<FillProposal>& propos
                      std::to_string(p.projects.size()) + "개)";
         rows.push_back(std::move(row));
     }
-    review = statement::BuildReview(lines, rows);
+    statement::ReviewList review = statement::BuildReview(lines, rows);
     for (statement::PriceProposal& p : review.proposals) {
         if (choice == FillChoice::Skip)
             p.ticked = false;
@@ -241,7 +240,7 @@ bool FillReview(store::TOrvTable& table, const std::vector<FillProposal>& propos
                 if (p.alternatives[i].label == (choice == FillChoice::Median ? kMedianLabel : kLatestLabel))
                     p.chosen = i;
     }
-    return true;
+    return review;
 }
 
 } // namespace library

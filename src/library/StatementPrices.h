@@ -65,12 +65,12 @@ std::vector<FillProposal> ProposeFill(const std::vector<FillLine>& lines,
 bool ProposeFill(store::TOrvTable& table, PriceLibrary& priceLibrary, int lastProjects,
                  std::vector<FillProposal>& out, std::string& error);
 
-// The review list of a fill: each proposal becomes a row naming its line, with the alternatives
+// The review list of a fill: each proposal becomes a row naming its line (the proposals carry the
+// lines as read, so the statement is not read again), with the alternatives
 // "최근" (first) and "중앙값"; `choice` picks the one chosen on every line, Skip leaves every line
 // unticked. Applying it is statement::ApplyProposals.
 inline constexpr const char* kLatestLabel = "최근";
 inline constexpr const char* kMedianLabel = "중앙값";
-bool FillReview(store::TOrvTable& table, const std::vector<FillProposal>& proposals, FillChoice choice,
-                statement::ReviewList& review, std::string& error);
+statement::ReviewList FillReview(const std::vector<FillProposal>& proposals, FillChoice choice);
 
 } // namespace library

@@ -114,8 +114,7 @@ TEST_P(FillTest, TwoPricedProjectsFillAFreshOne)
 
     // The review list: one matched, ticked proposal per line with "최근" and "중앙값"; median on
     // every other line, the first line left out.
-    statement::ReviewList review;
-    ASSERT_TRUE(library::FillReview(table, proposals, library::FillChoice::Latest, review, error)) << error;
+    statement::ReviewList review = library::FillReview(proposals, library::FillChoice::Latest);
     ASSERT_EQ(review.proposals.size(), proposals.size());
     std::map<std::uint32_t, const library::PriceOffer*> chosen;
     for (std::size_t i = 0; i < review.proposals.size(); ++i) {
@@ -149,7 +148,7 @@ TEST_P(FillTest, TwoPricedProjectsFillAFreshOne)
         }
     }
     // Choosing for all: every line on its median.
-    ASSERT_TRUE(library::FillReview(table, proposals, library::FillChoice::Median, review, error)) << error;
+    review = library::FillReview(proposals, library::FillChoice::Median);
     for (const statement::PriceProposal& r : review.proposals)
         EXPECT_EQ(r.Chosen()->label, library::kMedianLabel);
     // A second fill offers the skipped line only.

@@ -201,7 +201,7 @@ int main(int argc, char** argv)
     });
     statement::ReviewList review;
     const double reviewing = Seconds([&] {
-        Check(library::FillReview(*data.table, proposals, library::FillChoice::Latest, review, error), error);
+        review = library::FillReview(proposals, library::FillChoice::Latest);
     });
     const double applying = Seconds([&] {
         const statement::ApplyResult result = statement::ApplyProposals(*data.table, review);

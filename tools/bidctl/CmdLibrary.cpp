@@ -196,9 +196,7 @@ int CmdLibrary(const std::vector<std::string>& args)
             std::printf("단가를 넣을 수 있는 줄 %zu개 (--apply 로 넣습니다).\n", proposals.size());
         return 0;
     }
-    statement::ReviewList review;
-    if (!library::FillReview(table, proposals, choice, review, error))
-        return Fail(error);
+    const statement::ReviewList review = library::FillReview(proposals, choice);
     const statement::ApplyResult result = statement::ApplyProposals(table, review);
     table.Close();
     if (!result.ok) {
