@@ -1,5 +1,8 @@
 #include "app/LibraryDialogs.h"
 
+#include "app/PasswordKeyring.h"
+
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -56,6 +59,9 @@ LibrarySettingsDialog::LibrarySettingsDialog(const library::LibraryConfig& confi
     pgForm->addRow(QStringLiteral("비밀번호"), m_password);
     auto* note = new QLabel(QStringLiteral("비밀번호는 프로그램을 마칠 때까지만 기억합니다."), this);
     pgForm->addRow(QString(), note);
+    m_keyring = new QCheckBox(QStringLiteral("비밀번호를 데스크톱 키링에 저장"), this);
+    m_keyring->setVisible(KeyringBuiltIn());
+    pgForm->addRow(QString(), m_keyring);
     layout->addLayout(pgForm);
 
     auto* fillForm = new QFormLayout;
@@ -86,7 +92,8 @@ void LibrarySettingsDialog::UpdateEnabled()
     const bool pg = m_postgres->isChecked();
     m_sqlitePath->setEnabled(!pg);
     for (QWidget* w : {static_cast<QWidget*>(m_host), static_cast<QWidget*>(m_port), static_cast<QWidget*>(m_database),
-                       static_cast<QWidget*>(m_user), static_cast<QWidget*>(m_password)})
+                       static_cast<QWidget*>(m_user), static_cast<QWidget*>(m_password),
+                       static_cast<QWidget*>(m_keyring)})
         w->setEnabled(pg);
 }
 
@@ -101,6 +108,11 @@ library::LibraryConfig LibrarySettingsDialog::Config() const
     c.user = m_user->text().trimmed().toStdString();
     c.password = m_password->text().toStdString();
     return c;
+}
+
+bool LibrarySettingsDialog::StoreInKeyring() const
+{
+    return KeyringBuiltIn() && m_postgres->isChecked() && m_keyring->isChecked();
 }
 
 int LibrarySettingsDialog::FillProjects() const

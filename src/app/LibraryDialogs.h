@@ -17,13 +17,16 @@ namespace app {
 
 // 단가 라이브러리 설정: this computer's SQLite file or an office PostgreSQL server (host, port,
 // database, user, password), and how many recent projects a fill looks at. The password stays in
-// the dialog's result only: the caller keeps it in memory.
+// the dialog's result only: the caller keeps it in memory, or in the desktop keyring when asked.
 class LibrarySettingsDialog : public QDialog {
 public:
     LibrarySettingsDialog(const library::LibraryConfig& config, int fillProjects, QWidget* parent = nullptr);
 
     library::LibraryConfig Config() const;
     int FillProjects() const;
+    // The user asked to keep the office password in the desktop keyring (offered only where the
+    // program has keyring support).
+    bool StoreInKeyring() const;
 
     // 연결 시험: opens the library as configured and shows what happened.
     void TestConnection();
@@ -36,6 +39,7 @@ public:
     QLineEdit* DatabaseEdit() const { return m_database; }
     QLineEdit* UserEdit() const { return m_user; }
     QLineEdit* PasswordEdit() const { return m_password; }
+    QCheckBox* KeyringChoice() const { return m_keyring; }
     QLabel* TestResult() const { return m_testResult; }
 
 private:
@@ -49,6 +53,7 @@ private:
     QLineEdit* m_database = nullptr;
     QLineEdit* m_user = nullptr;
     QLineEdit* m_password = nullptr;
+    QCheckBox* m_keyring = nullptr;
     QSpinBox* m_projects = nullptr;
     QLabel* m_testResult = nullptr;
 };

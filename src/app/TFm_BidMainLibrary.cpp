@@ -4,6 +4,7 @@
 
 #include "app/LibraryDialogs.h"
 #include "app/MessageLayer.h"
+#include "app/PasswordKeyring.h"
 #include "library/LibrarySettings.h"
 #include "library/StatementPrices.h"
 #include "statement/model/NumberFunctions.h"
@@ -68,6 +69,14 @@ bool TFm_BidMain::OpenPriceLibrary(library::PriceLibrary& priceLibrary)
         statement::WaitCursor wait;
         opened = priceLibrary.Open(config);
     }
+    // A password the user kept in the desktop keyring.
+    if (!opened && config.backend == library::Backend::Postgres && m_libraryPassword.empty() &&
+        ReadKeyringPassword(config, config.password) && !config.password.empty()) {
+        statement::WaitCursor wait;
+        opened = priceLibrary.Open(config);
+        if (opened)
+            m_libraryPassword = config.password;
+    }
     if (!opened && config.backend == library::Backend::Postgres && m_libraryPassword.empty()) {
         std::string password;
         const bool given = askLibraryPassword ? askLibraryPassword(password) : [&] {
@@ -105,6 +114,10 @@ void TFm_BidMain::LibrarySettingsCommand()
         if (accepted) {
             config = dialog.Config();
             projects = dialog.FillProjects();
+            std::string error;
+            if (dialog.StoreInKeyring() && !WriteKeyringPassword(config, config.password, error))
+                ShowMessageBox("비밀번호를 데스크톱 키링에 저장할 수 없습니다.\r" + error, store::kCaptionWarning,
+                               MessageIcon::Warning);
         }
     }
     if (!accepted)

@@ -1,7 +1,9 @@
 // The library's dialogs: what the settings dialog gives back (the password only in its result),
 // and the rows of the history table.
 #include "app/LibraryDialogs.h"
+#include "app/PasswordKeyring.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -45,11 +47,17 @@ TEST(LibraryDialogs, SettingsGiveTheChosenBackEndAndKeepThePasswordHidden)
     EXPECT_EQ(chosen.user, "estimator");
     EXPECT_EQ(chosen.password, "비밀 1");
     EXPECT_EQ(dialog.FillProjects(), 7);
+    // The keyring is offered only where the program has it, and only asked for explicitly.
+    EXPECT_EQ(dialog.KeyringChoice()->isVisible(), app::KeyringBuiltIn());
+    EXPECT_FALSE(dialog.StoreInKeyring());
+    dialog.KeyringChoice()->setChecked(true);
+    EXPECT_EQ(dialog.StoreInKeyring(), app::KeyringBuiltIn());
 
     dialog.SqliteChoice()->setChecked(true);
     EXPECT_FALSE(dialog.HostEdit()->isEnabled());
     EXPECT_FALSE(dialog.PasswordEdit()->isEnabled());
     EXPECT_EQ(dialog.Config().backend, library::Backend::Sqlite);
+    EXPECT_FALSE(dialog.StoreInKeyring());
 
     // A server that is not there: the test says why, the dialog stays.
     dialog.PostgresChoice()->setChecked(true);
