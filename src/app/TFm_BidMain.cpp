@@ -223,6 +223,10 @@ void TFm_BidMain::BuildMenus()
     work->addAction(QStringLiteral("엑셀로 내보내기…"), this, &TFm_BidMain::ExportExcelCommand);
     work->addAction(QStringLiteral("엑셀에서 단가 가져오기…"), this, &TFm_BidMain::ImportExcelCommand);
     work->addSeparator();
+    work->addAction(QStringLiteral("단가 라이브러리 설정…"), this, &TFm_BidMain::LibrarySettingsCommand);
+    work->addAction(QStringLiteral("라이브러리에 등록"), this, &TFm_BidMain::LibraryRecordCommand);
+    work->addAction(QStringLiteral("라이브러리에서 단가 채우기…"), this, &TFm_BidMain::LibraryFillCommand);
+    work->addSeparator();
     work->addAction(QStringLiteral("종료"), this, &QWidget::close);
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("편집"));
@@ -265,6 +269,8 @@ void TFm_BidMain::BuildMenus()
     QAction* find = details->addAction(QStringLiteral("공종찾기"), this, &TFm_BidMain::FindWorkItem);
     find->setShortcut(QKeySequence(Qt::Key_F4));
     details->addAction(QStringLiteral("수  정"), this, &TFm_BidMain::EnterPrices)->setShortcut(QKeySequence(Qt::Key_F7));
+    details->addAction(QStringLiteral("라이브러리 이력"), this, &TFm_BidMain::LibraryHistoryCommand)
+        ->setShortcut(QKeySequence(Qt::Key_F9));
     common(details);
     m_viewMenus[kTabNae] = details;
 }

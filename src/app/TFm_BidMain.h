@@ -2,6 +2,7 @@
 
 #include "app/ProgressWindow.h"
 #include "app/model/BidData.h"
+#include "library/PriceLibrary.h"
 #include "statement/model/PriceMatch.h"
 #include "statement/ui/BidPanelHost.h"
 #include "statement/ui/FindFlow.h"
@@ -150,6 +151,21 @@ public:
     // write), then the total and the view shown again. Tests run the dialog instead of exec().
     void TargetAdjustCommand();
     std::function<void(statement::TargetAdjustDialog&)> runTargetAdjust;
+    // The company's price library: 작업 > 단가 라이브러리 설정…, 라이브러리에 등록, 라이브러리에서
+    // 단가 채우기…, and F9 in 공사내역 (the library's history of the line under the cursor). A
+    // library that cannot be reached is reported; the statement goes on without it.
+    void LibrarySettingsCommand();
+    void LibraryRecordCommand();
+    void LibraryFillCommand();
+    void LibraryHistoryCommand();
+    // The dialogs these ask; tests answer instead. Settings: true when accepted. Password: the
+    // office server's password, true when given.
+    std::function<bool(library::LibraryConfig& config, int& fillProjects)> askLibrarySettings;
+    std::function<bool(std::string& password)> askLibraryPassword;
+    std::function<void(const std::string& lineText, const std::vector<library::HistoryEntry>& history)>
+        showLibraryHistory;
+    // The review of a fill: true to apply the ticked proposals of `review` as left.
+    std::function<bool(statement::ReviewList& review)> reviewLibraryFill;
     // The report's sub-work (the summary row last selected).
     int ReportSubWork() const { return m_reportSubWork; }
 
@@ -256,6 +272,9 @@ private:
     void GoToFinding(const statement::Finding& finding);
     void UpdateUndoActions();
     statement::CheckSettings CheckSettingsOfData() const;
+    // Opens the configured price library, asking the office server's password once per run when
+    // it is needed; false after the failure was reported.
+    bool OpenPriceLibrary(library::PriceLibrary& priceLibrary);
 
     BidData m_data;
     ProgressWindow m_progress;
@@ -306,6 +325,8 @@ private:
     QLabel* m_staleStatus = nullptr;
     QAction* m_undoAction = nullptr;
     QAction* m_redoAction = nullptr;
+    // The office library's password, in memory for this run only.
+    std::string m_libraryPassword;
 };
 
 } // namespace app

@@ -22,6 +22,8 @@ int CmdExport(const std::vector<std::string>& args);
 int CmdImport(const std::vector<std::string>& args);
 // Needs the Qt layers (built with BID_GUI).
 int CmdReport(const std::vector<std::string>& args);
+// Needs Qt SQL (the price library).
+int CmdLibrary(const std::vector<std::string>& args);
 
 // Usage text of the whole program.
 extern const char* const kUsage;

@@ -40,6 +40,12 @@ const char* const kUsage =
     "                 점검 후 보고서 K(0 총괄 집계장, 1 총괄 내역서, 2 입찰 내역서, 3 재/노/경,\n"
     "                 4 입찰 표지)의 모든 페이지를 PDF 파일로 인쇄합니다\n"
 #endif
+#ifdef BIDCTL_LIBRARY
+    "  library add DIR [--sqlite FILE | --pg-host H [--pg-port P] --pg-db D --pg-user U]\n"
+    "                 점검 후 단가가 들어간 모든 줄을 단가 라이브러리에 등록합니다 (같은 공사는 바꿉니다)\n"
+    "  library fill DIR [--projects N] [--choose latest|median] [--apply] [--json] [라이브러리]\n"
+    "                 단가 없는 줄에 라이브러리의 최근 단가, 중앙값, 범위를 보이고 --apply 로 넣습니다\n"
+#endif
     "";
 
 std::string TerminalText(const std::string& text)
@@ -114,6 +120,9 @@ int main(int argc, char** argv)
 #endif
 #ifdef BIDCTL_REPORTS
         {"report", CmdReport},
+#endif
+#ifdef BIDCTL_LIBRARY
+        {"library", CmdLibrary},
 #endif
     };
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {

@@ -1,5 +1,7 @@
 #include "statement/ui/PriceReviewDialog.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -66,6 +68,27 @@ void PriceReviewModel::SetAllTicked(bool on)
     if (!m_list.proposals.empty())
         emit dataChanged(index(0, ColTick), index(rowCount() - 1, ColTick), {Qt::CheckStateRole});
     emit TickedChanged();
+}
+
+void PriceReviewModel::ChooseForAll(const std::string& label)
+{
+    for (PriceProposal& p : m_list.proposals)
+        for (std::size_t i = 0; i < p.alternatives.size(); ++i)
+            if (p.Tickable() && p.alternatives[i].label == label)
+                p.chosen = i;
+    if (!m_list.proposals.empty())
+        emit dataChanged(index(0, ColProposed), index(rowCount() - 1, ColProposed));
+}
+
+std::vector<std::string> PriceReviewModel::ChoiceLabels() const
+{
+    std::vector<std::string> labels;
+    for (const PriceProposal& p : m_list.proposals)
+        if (p.alternatives.size() > 1)
+            for (const PriceValue& v : p.alternatives)
+                if (!v.label.empty() && std::find(labels.begin(), labels.end(), v.label) == labels.end())
+                    labels.push_back(v.label);
+    return labels;
 }
 
 int PriceReviewModel::rowCount(const QModelIndex& parent) const
@@ -207,6 +230,12 @@ PriceReviewDialog::PriceReviewDialog(ReviewList list, QWidget* parent) : QDialog
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(all);
     buttons->addWidget(none);
+    // One button per kind of alternative the lines offer ("모두 최근", "모두 중앙값").
+    for (const std::string& label : m_model->ChoiceLabels()) {
+        auto* choose = new QPushButton(QStringLiteral("모두 ") + QString::fromStdString(label), this);
+        connect(choose, &QPushButton::clicked, this, [this, label] { m_model->ChooseForAll(label); });
+        buttons->addWidget(choose);
+    }
     buttons->addStretch(1);
     buttons->addWidget(m_apply);
     buttons->addWidget(cancel);

@@ -24,6 +24,10 @@ public:
 
     const ReviewList& List() const { return m_list; }
     void SetAllTicked(bool on);
+    // Chooses, on every line that offers it, the alternative with this label ("최근", "중앙값").
+    void ChooseForAll(const std::string& label);
+    // The labels of the alternatives of lines that offer more than one, in order of appearance.
+    std::vector<std::string> ChoiceLabels() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
