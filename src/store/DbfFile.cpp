@@ -187,6 +187,27 @@ bool ValidField(const DbfField& f, std::string& fault)
     }
 }
 
+// The image of the table closed last, kept for the next open. Start-up opens and closes the same
+// table several times in a row; reading into memory already in use saves the kernel mapping and
+// zeroing fresh pages for every open. The file is read again in full every time.
+using Image = std::vector<char, UninitialisedAllocator<char>>;
+Image& SpareImage()
+{
+    static Image spare;
+    return spare;
+}
+
+// Memory for an image of `size` bytes: the spare one when it is about that large, else new.
+Image TakeImage(std::size_t size)
+{
+    Image& spare = SpareImage();
+    Image image;
+    if (spare.capacity() >= size && spare.capacity() / 2 <= size)
+        image.swap(spare);
+    Image().swap(spare); // a spare of another size is not kept
+    return image;
+}
+
 } // namespace
 
 bool FormatNumericField(double value, int width, int decimals, std::string& out)
@@ -289,6 +310,8 @@ DbfFile::~DbfFile()
         }
         close(m_fd);
     }
+    if (m_image.capacity() > SpareImage().capacity())
+        SpareImage().swap(m_image);
 }
 
 std::unique_ptr<DbfFile> DbfFile::Open(const std::string& path, OpenMode mode, OpenFault& fault, std::string& error)
@@ -316,6 +339,7 @@ std::unique_ptr<DbfFile> DbfFile::Open(const std::string& path, OpenMode mode, O
         error = path + ": 일반 파일이 아닙니다";
         return nullptr;
     }
+    file->m_image = TakeImage(static_cast<std::size_t>(st.st_size));
     file->m_image.resize(static_cast<std::size_t>(st.st_size));
     std::size_t got = 0;
     while (got < file->m_image.size()) {
