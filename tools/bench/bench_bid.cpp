@@ -370,6 +370,7 @@ void RunSize(int lines, bool shuffled, const std::string& root)
     Check(WriteSampleProject(compound, options, error), error);
     PrepareBase(compound, shuffled);
     options.type = 1;
+    options.lines = std::min(lines, 990000); // a single work holds at most 999,999 lines
     Check(WriteSampleProject(single, options, error), error);
     PrepareBase(single, shuffled);
     const auto size = fs::file_size(compound + "/BID.DBF");
