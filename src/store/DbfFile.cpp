@@ -5,6 +5,7 @@
 #include "store/SaveFile.h"
 #include "store/StoreError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -28,8 +29,10 @@ constexpr char kTerminator = 0x0D;
 constexpr char kEndMark = 0x1A;
 constexpr std::uint8_t kVersion = 0x03;
 constexpr std::uint8_t kCodePageKorean = 0x79;
-// Past this many dirty bytes the span is written out, so a long pass never holds much unwritten.
-constexpr std::size_t kMaxDirtySpan = 4u << 20;
+// Changed records are written out once they add up to this many bytes and fill at least half of
+// the span they lie in: a pass in record order writes every few megabytes, while the changes of a
+// pass over a table stored in another order gather until they can be written in few calls.
+constexpr std::size_t kFlushBytes = 4u << 20;
 
 std::uint16_t Read16(const char* p)
 {
@@ -199,6 +202,27 @@ bool ValidField(const DbfField& f, std::string& fault)
     }
 }
 
+// The image of the table closed last, kept for the next open. Start-up opens and closes the same
+// table several times in a row; reading into memory already in use saves the kernel mapping and
+// zeroing fresh pages for every open. The file is read again in full every time.
+using Image = std::vector<char, UninitialisedAllocator<char>>;
+Image& SpareImage()
+{
+    static Image spare;
+    return spare;
+}
+
+// Memory for an image of `size` bytes: the spare one when it is about that large, else new.
+Image TakeImage(std::size_t size)
+{
+    Image& spare = SpareImage();
+    Image image;
+    if (spare.capacity() >= size && spare.capacity() / 2 <= size)
+        image.swap(spare);
+    Image().swap(spare); // a spare of another size is not kept
+    return image;
+}
+
 } // namespace
 
 bool FormatNumericField(double value, int width, int decimals, std::string& out)
@@ -301,6 +325,8 @@ DbfFile::~DbfFile()
         }
         close(m_fd);
     }
+    if (m_image.capacity() > SpareImage().capacity())
+        SpareImage().swap(m_image);
 }
 
 std::unique_ptr<DbfFile> DbfFile::Open(const std::string& path, OpenMode mode, OpenFault& fault, std::string& error)
@@ -365,6 +391,7 @@ bool DbfFile::Load(std::uint64_t size, std::string& error)
         error = "헤더 길이(" + std::to_string(headerLength) + ")가 올바르지 않습니다";
         return false;
     }
+    m_image = TakeImage(static_cast<std::size_t>(size));
     m_image.resize(headerLength);
     if (!ReadFully(m_fd, m_image.data(), headerLength, 0)) {
         error = "헤더를 읽을 수 없습니다";
@@ -416,6 +443,7 @@ bool DbfFile::Load(std::uint64_t size, std::string& error)
             return false;
         }
     }
+    m_dirtyBits.assign((static_cast<std::size_t>(m_recordCount) + 63) / 64, 0);
     return true;
 }
 
@@ -554,20 +582,82 @@ int DbfFile::FieldIndex(std::string_view name) const
 
 void DbfFile::MarkDirty(std::uint32_t recno)
 {
-    if (m_dirtyFirst != 0) {
-        const std::uint32_t first = std::min(m_dirtyFirst, recno);
-        const std::uint32_t last = std::max(m_dirtyLast, recno);
-        if (static_cast<std::size_t>(last - first + 1) * static_cast<std::size_t>(m_recordLength) > kMaxDirtySpan)
-            Flush();
-    }
+    const std::size_t words = (static_cast<std::size_t>(recno) + 63) / 64;
+    if (m_dirtyBits.size() < words)
+        m_dirtyBits.resize(words, 0);
+    m_headerDirty = true;
+    m_modified = true;
+    if (IsDirty(recno))
+        return;
+    m_dirtyBits[(recno - 1) / 64] |= std::uint64_t{1} << ((recno - 1) % 64);
+    ++m_dirtyCount;
     if (m_dirtyFirst == 0) {
         m_dirtyFirst = m_dirtyLast = recno;
     } else {
         m_dirtyFirst = std::min(m_dirtyFirst, recno);
         m_dirtyLast = std::max(m_dirtyLast, recno);
     }
-    m_headerDirty = true;
-    m_modified = true;
+    const std::size_t length = static_cast<std::size_t>(m_recordLength);
+    const std::size_t dirty = static_cast<std::size_t>(m_dirtyCount) * length;
+    const std::size_t span = static_cast<std::size_t>(m_dirtyLast - m_dirtyFirst + 1) * length;
+    if (dirty >= kFlushBytes && 2 * dirty >= span)
+        Flush();
+}
+
+void DbfFile::WriteDirtyRecords()
+{
+    // Runs of consecutive changed records.
+    struct Run {
+        std::uint32_t first;
+        std::uint32_t last;
+    };
+    std::vector<Run> runs;
+    for (std::uint32_t r = m_dirtyFirst; r <= m_dirtyLast;) {
+        if (!IsDirty(r)) {
+            const bool wordStart = (r - 1) % 64 == 0;
+            r += wordStart && m_dirtyBits[(r - 1) / 64] == 0 ? 64 : 1;
+            continue;
+        }
+        const std::uint32_t first = r;
+        while (r <= m_dirtyLast && IsDirty(r))
+            ++r;
+        runs.push_back({first, r - 1});
+    }
+    // Unchanged records between two runs are written along with them when the gap is short, so that
+    // changes scattered over the table do not become one call per record. The gaps written, smallest
+    // first, add up to at most half the changed records: the bytes written stay within 1.5 times
+    // the bytes changed.
+    std::vector<std::uint32_t> gaps;
+    gaps.reserve(runs.size());
+    for (std::size_t i = 1; i < runs.size(); ++i)
+        gaps.push_back(runs[i].first - runs[i - 1].last - 1);
+    std::sort(gaps.begin(), gaps.end());
+    const std::uint64_t budget = m_dirtyCount / 2;
+    std::uint64_t spent = 0;
+    std::uint32_t bridged = 0; // gaps up to this many records are written through
+    for (std::size_t i = 0; i < gaps.size();) {
+        std::size_t j = i;
+        std::uint64_t sum = 0;
+        while (j < gaps.size() && gaps[j] == gaps[i])
+            sum += gaps[j++];
+        if (spent + sum > budget)
+            break;
+        spent += sum;
+        bridged = gaps[i];
+        i = j;
+    }
+    const std::size_t header = static_cast<std::size_t>(m_headerLength);
+    const std::size_t length = static_cast<std::size_t>(m_recordLength);
+    for (std::size_t i = 0; i < runs.size();) {
+        const std::uint32_t first = runs[i].first;
+        std::uint32_t last = runs[i].last;
+        for (++i; i < runs.size() && runs[i].first - last - 1 <= bridged; ++i)
+            last = runs[i].last;
+        WriteAll(m_fd, header + static_cast<std::size_t>(first - 1) * length, header + static_cast<std::size_t>(last) * length);
+    }
+    std::fill(m_dirtyBits.begin() + (m_dirtyFirst - 1) / 64, m_dirtyBits.begin() + (m_dirtyLast - 1) / 64 + 1, 0);
+    m_dirtyCount = 0;
+    m_dirtyFirst = m_dirtyLast = 0;
 }
 
 void DbfFile::WriteRecord(std::uint32_t recno, const char* data)
@@ -607,14 +697,8 @@ void DbfFile::Flush()
 {
     if (m_fd < 0 || m_mode == OpenMode::ReadOnly)
         return;
-    if (m_dirtyFirst != 0) {
-        const std::size_t from = static_cast<std::size_t>(m_headerLength) +
-                                 static_cast<std::size_t>(m_dirtyFirst - 1) * static_cast<std::size_t>(m_recordLength);
-        const std::size_t to = static_cast<std::size_t>(m_headerLength) +
-                               static_cast<std::size_t>(m_dirtyLast) * static_cast<std::size_t>(m_recordLength);
-        WriteAll(m_fd, from, to);
-        m_dirtyFirst = m_dirtyLast = 0;
-    }
+    if (m_dirtyFirst != 0)
+        WriteDirtyRecords();
     if (m_headerDirty) {
         StampToday(m_image.data());
         Write32(m_image.data() + 4, m_recordCount);
@@ -684,6 +768,7 @@ void DbfFile::Pack()
         to += length;
     }
     m_image.resize(to);
+    m_dirtyBits.resize((static_cast<std::size_t>(live) + 63) / 64);
     m_recordCount = live;
     m_deletedCount = 0;
     m_modified = true;

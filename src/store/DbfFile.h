@@ -50,11 +50,12 @@ enum class OpenFault { None, Busy, Missing, Damaged };
 
 // A dBASE III table file held in memory while it is open.
 //
-// The whole file is read at open: the statements are at most a few tens of megabytes and every
-// view, pass and report reads them end to end. Writes go to the in-memory image and are written
-// back to the file, as one contiguous span of dirty records, on Flush (called by commit, close,
-// pack and whenever the dirty span grows past a few megabytes). The header's record count and date
-// are rewritten only when something changed, followed by the 0x1A end mark.
+// The whole file is read at open: the statements are at most a few hundred megabytes and every
+// view, pass and report reads them end to end. Writes go to the in-memory image; the changed
+// records are remembered one by one and written back on Flush (called by commit, close, pack and
+// whenever a few megabytes of changed records lie densely enough together to be written in few
+// calls). The header's record count and date are rewritten only when something changed, followed
+// by the 0x1A end mark.
 //
 // While the file is open it carries a whole-file open-file-description lock: a write lock when it
 // is open exclusively, a read lock otherwise. A second opener in this or another process is refused
@@ -119,6 +120,11 @@ private:
     bool Load(std::uint64_t size, std::string& error);
     bool Parse(std::string& error);
     void MarkDirty(std::uint32_t recno);
+    bool IsDirty(std::uint32_t recno) const
+    {
+        return (m_dirtyBits[(recno - 1) / 64] >> ((recno - 1) % 64)) & 1u;
+    }
+    void WriteDirtyRecords();
     void WriteAll(int fd, std::size_t from, std::size_t to) const;
 
     std::string m_path;
@@ -130,7 +136,11 @@ private:
     int m_recordLength = 0;
     std::uint32_t m_recordCount = 0;
     std::uint32_t m_deletedCount = 0;
-    std::uint32_t m_dirtyFirst = 0; // 0: nothing dirty
+    // Records changed since the last flush: one bit per record, their number and the span they
+    // lie in (m_dirtyFirst 0: nothing changed).
+    std::vector<std::uint64_t> m_dirtyBits;
+    std::uint32_t m_dirtyCount = 0;
+    std::uint32_t m_dirtyFirst = 0;
     std::uint32_t m_dirtyLast = 0;
     bool m_headerDirty = false;
     bool m_modified = false;

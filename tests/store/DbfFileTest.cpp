@@ -7,12 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sys/stat.h>
 
 #include <cmath>
+#include <fstream>
+#include <numeric>
+#include <random>
 #include <csignal>
 #include <sys/resource.h>
 #include <filesystem>
+#include <functional>
 
 using namespace store;
 
@@ -40,6 +45,18 @@ std::unique_ptr<WorkArea> OpenArea(const std::string& path, OpenMode mode = Open
     auto area = WorkArea::Open(path, mode, IndexKind::Cdx, fault, error);
     EXPECT_TRUE(area) << error;
     return area;
+}
+
+// Bytes this process has handed to write calls so far.
+long long BytesWritten()
+{
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    long long value = 0;
+    while (io >> name >> value)
+        if (name == "wchar:")
+            return value;
+    return -1;
 }
 
 } // namespace
@@ -410,4 +427,74 @@ TEST(DbfFile, OnlyRegularWritableFilesAreOpenedAndLinksAreResolvedOnce)
     auto real = DbfFile::Open(dir.file("REAL.DBF"), OpenMode::ReadOnly, fault, error);
     ASSERT_TRUE(real) << error;
     EXPECT_EQ(real->RecordCount(), 1u);
+}
+
+// Every record of a table of 10 MB is changed once, in record order, backwards and in a shuffled
+// order, as passes over tables stored in another order than the statement do. The file ends up
+// with every change and the bytes written stay within twice the file, whatever the order.
+TEST(DbfFile, ChangesInAnyOrderAreWrittenOnceWithinTwiceTheFile)
+{
+    constexpr std::uint32_t kRecords = 40000;
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<std::uint32_t>&)> arrange;
+    };
+    const Case cases[] = {
+        {"record order", [](std::vector<std::uint32_t>&) {}},
+        {"backwards", [](std::vector<std::uint32_t>& order) { std::reverse(order.begin(), order.end()); }},
+        {"shuffled", [](std::vector<std::uint32_t>& order) { std::shuffle(order.begin(), order.end(), std::mt19937(7)); }},
+        {"every third, shuffled",
+         [](std::vector<std::uint32_t>& order) {
+             std::erase_if(order, [](std::uint32_t r) { return r % 3 != 0; });
+             std::shuffle(order.begin(), order.end(), std::mt19937(9));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::string error;
+        const std::string path = dir.file("T.DBF");
+        ASSERT_TRUE(DbfFile::Create(path, {{"TEXT", 'C', 249, 0, 0}}, error)) << error;
+        std::string record(250, ' ');
+        {
+            OpenFault fault;
+            auto file = DbfFile::Open(path, OpenMode::Exclusive, fault, error);
+            ASSERT_TRUE(file) << error;
+            for (std::uint32_t r = 1; r <= kRecords; ++r)
+                file->AppendRecord(record.data());
+            file->Flush();
+        }
+        std::vector<std::uint32_t> order(kRecords);
+        std::iota(order.begin(), order.end(), 1u);
+        c.arrange(order);
+
+        const auto size = std::filesystem::file_size(path);
+        const long long before = BytesWritten();
+        {
+            OpenFault fault;
+            auto file = DbfFile::Open(path, OpenMode::Exclusive, fault, error);
+            ASSERT_TRUE(file) << error;
+            for (std::uint32_t r : order) {
+                const std::string text = std::to_string(r);
+                std::copy(text.begin(), text.end(), record.begin() + 1);
+                file->WriteRecord(r, record.data());
+                std::fill(record.begin() + 1, record.end(), ' ');
+            }
+            file->Flush();
+        }
+        const long long written = BytesWritten() - before;
+        EXPECT_LE(written, static_cast<long long>(2 * size));
+
+        const std::string bytes = ReadFileBytes(path);
+        ASSERT_EQ(bytes.size(), size);
+        std::vector<bool> changed(kRecords + 1, false);
+        for (std::uint32_t r : order)
+            changed[r] = true;
+        const std::size_t header = 32 + 32 + 1;
+        for (std::uint32_t r = 1; r <= kRecords; ++r) {
+            const std::string expected = changed[r] ? std::to_string(r) : std::string();
+            const std::string stored = bytes.substr(header + (r - 1) * 250 + 1, expected.size() + 1);
+            ASSERT_EQ(stored, expected + " ") << "record " << r;
+        }
+    }
 }

@@ -24,8 +24,13 @@ bool FitsNumericField(const store::DbfField& field, long double value)
         return false;
     // Well inside the integer places (one spare for the sign, one for a carry of the rounding) the
     // text always fits; only values near the edge need the text itself.
+    // The powers come from a table: std::pow is called for every value assigned in a calculation.
+    static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
+                                     1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20};
     const int integerPlaces = field.width - (field.decimals > 0 ? field.decimals + 1 : 0);
-    if (integerPlaces > 2 && std::fabs(stored) < std::pow(10.0, integerPlaces - 2))
+    const int exponent = integerPlaces - 2;
+    const double bound = exponent <= 20 ? kPowers[exponent > 0 ? exponent : 0] : std::pow(10.0, exponent);
+    if (integerPlaces > 2 && std::fabs(stored) < bound)
         return true;
     std::string text;
     return store::FormatNumericField(stored, field.width, field.decimals, text);
