@@ -82,11 +82,6 @@ double StoredValue(long double x)
     return std::round(static_cast<double>(x));
 }
 
-long double Cut(long double x)
-{
-    return CutToWholeWon(x);
-}
-
 // One line as read, and what the run assigns to it.
 struct Line {
     std::uint32_t recno = 0;
@@ -248,10 +243,10 @@ RollUp PriceAndRollUp(std::vector<Line>& lines, const std::function<void()>& bee
             line.quantity == 0 || (line.level != '0' && HasChildren(line.level, line.nextLevel));
         if (!heading) {
             const long double q = line.quantity;
-            line.Set(Cost, Cut(q * line.value[Pric]));
-            line.Set(Ma, Cut(q * line.value[Ma0]));
-            line.Set(La, Cut(q * line.value[La0]));
-            line.Set(Eq, Cut(q * line.value[Eq0]));
+            line.Set(Cost, CutToWholeWon(q * line.value[Pric]));
+            line.Set(Ma, CutToWholeWon(q * line.value[Ma0]));
+            line.Set(La, CutToWholeWon(q * line.value[La0]));
+            line.Set(Eq, CutToWholeWon(q * line.value[Eq0]));
             if (line.level == '0') {
                 Add(result.part, line.Amounts());
                 inPartTotals = true;
@@ -285,8 +280,8 @@ RollUp PriceAndRollUp(std::vector<Line>& lines, const std::function<void()>& bee
                     line.Set(La, own.labour);
                     line.Set(Eq, own.expense);
                 } else {
-                    const Sums multiplied{Cut(t * own.amount), Cut(t * own.material), Cut(t * own.labour),
-                                          Cut(t * own.expense)};
+                    const Sums multiplied{CutToWholeWon(t * own.amount), CutToWholeWon(t * own.material), CutToWholeWon(t * own.labour),
+                                          CutToWholeWon(t * own.expense)};
                     line.Set(Cost, multiplied.amount);
                     line.Set(Pric, multiplied.material + multiplied.labour + multiplied.expense);
                     line.Set(Ma, multiplied.material);
