@@ -36,7 +36,7 @@ struct FieldMap {
           level(RequireField(area, store::F_LVL)), nextLevel(RequireField(area, store::F_NLVL)),
           quantity(RequireField(area, store::F_QQTY)), unit(RequireField(area, store::F_QUNIT))
     {
-        for (int f = 0; f < kNumCount; ++f)
+        for (std::size_t f = 0; f < kNumCount; ++f)
             num[f] = RequireField(area, kNumNames[f]);
     }
     int part, seq, level, nextLevel, quantity, unit;
@@ -155,7 +155,7 @@ Line ReadLine(const store::WorkArea& area, const FieldMap& fields)
     line.nextLevel = nextLevel.empty() ? ' ' : nextLevel.front();
     line.quantity = area.GetNumber(fields.quantity);
     line.unitFilled = area.FieldBytes(fields.unit).find_first_not_of(' ') != std::string_view::npos;
-    for (int f = 0; f < kNumCount; ++f) {
+    for (std::size_t f = 0; f < kNumCount; ++f) {
         const int index = fields.num[f];
         if (area.FieldBytes(index).find_first_not_of(' ') == std::string_view::npos)
             line.blank = static_cast<std::uint16_t>(line.blank | (1u << f));
@@ -218,9 +218,16 @@ struct RollUp {
 // above (walking backward: below it in the statement). An item adds itself to the slots of the
 // levels above it; a heading takes the sums of its own slot (multiplied by F_TQTY when it carries
 // one) and clears the slots from its level down.
+// The slots by level number: slots[1] .. slots[9] (slot 0 is not used).
+struct LevelSlots {
+    std::array<Sums, 10> sums{};
+    Sums& operator[](int level) { return sums[static_cast<std::size_t>(level)]; }
+    void fill(const Sums& value) { sums.fill(value); }
+};
+
 RollUp PriceAndRollUp(std::vector<Line>& lines, const std::function<void()>& beep)
 {
-    std::array<Sums, 10> slots{}; // slots[1] .. slots[9]
+    LevelSlots slots;
     RollUp result;
     const char firstLevel = lines.empty() ? ' ' : lines.front().level;
     bool first = true;
@@ -280,8 +287,8 @@ RollUp PriceAndRollUp(std::vector<Line>& lines, const std::function<void()>& bee
                     line.Set(La, own.labour);
                     line.Set(Eq, own.expense);
                 } else {
-                    const Sums multiplied{CutToWholeWon(t * own.amount), CutToWholeWon(t * own.material), CutToWholeWon(t * own.labour),
-                                          CutToWholeWon(t * own.expense)};
+                    const Sums multiplied{CutToWholeWon(t * own.amount), CutToWholeWon(t * own.material),
+                                          CutToWholeWon(t * own.labour), CutToWholeWon(t * own.expense)};
                     line.Set(Cost, multiplied.amount);
                     line.Set(Pric, multiplied.material + multiplied.labour + multiplied.expense);
                     line.Set(Ma, multiplied.material);
@@ -316,7 +323,7 @@ void CheckFit(const std::vector<Line>& lines, const store::WorkArea& area, const
 {
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
         const Line& line = *it;
-        for (int f = 0; f < kNumCount; ++f) {
+        for (std::size_t f = 0; f < kNumCount; ++f) {
             if (!line.Assigned(static_cast<Num>(f)))
                 continue;
             const store::DbfField& field = area.Fields()[static_cast<std::size_t>(fields.num[f])];
@@ -333,7 +340,7 @@ void WriteLines(const std::vector<Line>& lines, store::WorkArea& area, const Fie
         if (!line.NeedsWrite())
             continue;
         area.Go(line.recno);
-        for (int f = 0; f < kNumCount; ++f)
+        for (std::size_t f = 0; f < kNumCount; ++f)
             if (line.Changed(static_cast<Num>(f)))
                 area.SetNumber(fields.num[f], line.value[f]);
         if (line.clearUnit && line.unitFilled)

@@ -83,7 +83,10 @@ PriceResult ApplyUnitPrice(store::TOrvTable& table, long double price)
         const long double q = table.Table().GetFloat(store::F_QQTY);
         const long double amount = q * p;
         return WriteLine(table, {amount},
-                         {{store::F_PRIC, p}, {store::F_MA0, p}, {store::F_MA, CutToWholeWon(amount)}, {store::F_COST, CutToWholeWon(amount)}});
+                         {{store::F_PRIC, p},
+                          {store::F_MA0, p},
+                          {store::F_MA, CutToWholeWon(amount)},
+                          {store::F_COST, CutToWholeWon(amount)}});
     } catch (const store::StoreError& error) {
         return Failed(error);
     }
