@@ -23,7 +23,7 @@ namespace statement {
 namespace {
 
 // The numeric fields the run reads and may write.
-enum Num : int { Pric, Ma0, La0, Eq0, Tqty, Cost, Ma, La, Eq, kNumCount };
+enum Num : std::size_t { Pric, Ma0, La0, Eq0, Tqty, Cost, Ma, La, Eq, kNumCount };
 
 constexpr std::array<const char*, kNumCount> kNumNames = {store::F_PRIC, store::F_MA0, store::F_LA0,
                                                          store::F_EQ0,  store::F_TQTY, store::F_COST,
@@ -110,7 +110,7 @@ struct Line {
     {
         if (clearUnit && unitFilled)
             return true;
-        for (int f = 0; f < kNumCount; ++f)
+        for (std::size_t f = 0; f < kNumCount; ++f)
             if (Changed(static_cast<Num>(f)))
                 return true;
         return false;
