@@ -4,24 +4,15 @@
 
 namespace app {
 
-// The help file the system names. There is no help viewer on this platform; the path is kept for
-// the help command.
-inline constexpr const char* kHelpFile = "C:\\WINDOWS\\HELP\\DAVUZI.hlp";
-
 // The application object: Korean standard buttons, the face substitution, and the error handler
 // for whatever an event handler lets escape.
 class BidApplication : public QApplication {
 public:
     BidApplication(int& argc, char** argv);
 
-    const char* HelpFile() const { return m_helpFile; }
-
     // An exception that leaves an event handler is shown by the message layer and the program goes
     // on with the next event.
     bool notify(QObject* receiver, QEvent* event) override;
-
-private:
-    const char* m_helpFile = kHelpFile;
 };
 
 // Loads Qt's Korean translation (qtbase_ko, for the standard button texts 예, 아니오, 확인, 취소)

@@ -158,7 +158,7 @@ LibraryHistoryDialog::LibraryHistoryDialog(const std::string& lineText,
     auto* caption = new QLabel(QString::fromStdString(lineText), this);
     layout->addWidget(caption);
     const QStringList columns = LibraryHistoryColumns();
-    auto* table = new QTableWidget(static_cast<int>(history.size()), columns.size(), this);
+    auto* table = new QTableWidget(static_cast<int>(history.size()), static_cast<int>(columns.size()), this);
     table->setObjectName(QStringLiteral("history"));
     table->setHorizontalHeaderLabels(columns);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);

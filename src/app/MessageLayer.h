@@ -7,7 +7,7 @@
 class QString;
 
 // Every message box of the program goes through here: the text, the caption ("오류", "알림",
-// "경고", "확인") and the icon exactly as the system states them. Tests install a handler that
+// "경고", "확인") and the icon exactly as the caller gives them. Tests install a handler that
 // records the boxes and answers them, so no modal box ever opens under test.
 namespace app {
 

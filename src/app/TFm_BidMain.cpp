@@ -57,7 +57,6 @@ namespace {
 constexpr const char* kDesignCaption = "전산내역입찰(BID/4.12)";
 constexpr const char* kCaption = "전산내역입찰(BID)";
 constexpr const char* kExitQuestion = "DAV-UZI 시스템을 종료하겠습니까?";
-constexpr const char* kDataError = "데이타 정보 Error ";
 
 // Header rows and columns, in pixels.
 constexpr int kRowY[] = {6, 25, 44};
@@ -950,7 +949,7 @@ bool TFm_BidMain::RunShowSequence()
 bool TFm_BidMain::FailShowSequence()
 {
     m_closePending = false;
-    ShowMessage(kDataError);
+    ShowMessage(kDataErrorText);
     m_dataFailed = true;
     close();
     emit ShowSequenceFinished(false);

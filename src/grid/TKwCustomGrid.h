@@ -64,7 +64,8 @@ public:
     void SetColWidths(int col, int width);
     int RowHeights(int row) const;
     void SetRowHeights(int row, int height);
-    // The individual sizes exist only once one was set; a stored form writes them only then.
+    // The individual sizes exist only once one was set; until then every column and row has the
+    // default size.
     bool HasColWidths() const { return !m_colWidths.empty(); }
     bool HasRowHeights() const { return !m_rowHeights.empty(); }
     bool TabStops(int col) const;

@@ -28,7 +28,7 @@ void TKwCustomGrid::keyPressEvent(QKeyEvent* e)
 
 // A key press is a key-down (the Qt key code) followed, for a key that types a character, by a
 // key press of that character. The character is delivered even when the key-down handlers
-// consumed the key, as keyboard messages arrive on the platform the system was written for.
+// consumed the key: the two steps are independent, so a handler of one never swallows the other.
 void TKwCustomGrid::HandleKeyPress(QKeyEvent* e)
 {
     int key = e->key();

@@ -15,7 +15,7 @@ namespace {
 // Colours of the lines: black in the fixed area, silver between the scrollable cells.
 const QColor kFixedLineColor(0, 0, 0);
 const QColor kLineColor(0xC0, 0xC0, 0xC0);
-// The editor's frame: TColor 0x800000 (blue-green-red order), navy.
+// The editor's frame: navy.
 const QColor kEditorFrameColor(0x00, 0x00, 0x80);
 
 struct Span {
@@ -44,7 +44,7 @@ std::vector<Span> VisibleSpans(const GridAxisInfo& axis)
     return spans;
 }
 
-// The dotted focus rectangle, inverted on what is under it as the platform draws it.
+// The dotted focus rectangle, inverted on what is under it so it shows on any cell colour.
 void DrawFocusRect(QPainter& painter, const QRect& rect)
 {
     if (rect.width() < 2 || rect.height() < 2)

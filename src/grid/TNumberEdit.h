@@ -13,7 +13,7 @@ class TNumberEdit : public QLineEdit {
 public:
     explicit TNumberEdit(QWidget* parent = nullptr);
 
-    // The properties, in the order a stored form sets them.
+    // The properties, in the order a dialog sets them up.
     bool IsComa() const { return m_isComa; }
     void SetIsComa(bool value) { m_isComa = value; }  // takes effect at the next formatting
     int Digits() const { return m_digits; }

@@ -54,8 +54,8 @@ IconvHandle& Encoder()
 
 bool IsAscii(std::string_view bytes)
 {
-    for (unsigned char c : bytes)
-        if (c >= 0x80)
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
             return false;
     return true;
 }
@@ -238,9 +238,9 @@ std::string ToUtf8Lossy(std::string_view bytes)
     out.reserve(bytes.size() + bytes.size() / 2);
     std::size_t pos = 0;
     if (!handle.ok()) {
-        for (unsigned char c : bytes) {
-            if (c < 0x80)
-                out.push_back(static_cast<char>(c));
+        for (char c : bytes) {
+            if (static_cast<unsigned char>(c) < 0x80)
+                out.push_back(c);
             else
                 out.append(kReplacement);
         }

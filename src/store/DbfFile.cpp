@@ -615,7 +615,7 @@ void DbfFile::WriteDirtyRecords()
     for (std::uint32_t r = m_dirtyFirst; r <= m_dirtyLast;) {
         if (!IsDirty(r)) {
             const bool wordStart = (r - 1) % 64 == 0;
-            r += wordStart && m_dirtyBits[(r - 1) / 64] == 0 ? 64 : 1;
+            r += wordStart && m_dirtyBits[(r - 1) / 64] == 0 ? 64u : 1u;
             continue;
         }
         const std::uint32_t first = r;

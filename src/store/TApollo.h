@@ -18,9 +18,6 @@ public:
     void SetDataSource(RecordSet* set) { m_set = set; }
     RecordSet* DataSource() const { return m_set; }
 
-    std::vector<std::string> ExtraIndexes;
-    bool TurboRead = false;
-
     // --- creation of a new table -----------------------------------------------------------------
     // Starts a table definition: the path, an alias of one to ten letters, the index kind
     // (1 NTX, 2 CDX, 3 NSX) and the number of fields to come.

@@ -2,6 +2,7 @@
 
 // Bid projects built in code for the start-up tests of the model and the window.
 
+#include "RecordingSink.h"
 #include "app/model/ProgressProtocol.h"
 #include "store/BidTable.h"
 #include "store/Cp949.h"
@@ -148,18 +149,7 @@ inline std::vector<Record> ReadRecords(const std::string& dir, const std::string
 }
 
 // Records every message the store reports.
-class MessageRecorder : public store::MessageSink {
-public:
-    MessageRecorder() { m_previous = store::SetMessageSink(this); }
-    ~MessageRecorder() override { store::SetMessageSink(m_previous); }
-    MessageRecorder(const MessageRecorder&) = delete;
-    MessageRecorder& operator=(const MessageRecorder&) = delete;
-    void Report(const store::Message& message) override { messages.push_back(message); }
-    std::vector<store::Message> messages;
-
-private:
-    store::MessageSink* m_previous = nullptr;
-};
+using MessageRecorder = ::RecordingSink;
 
 // A progress window without a window: records the percentage shown after every update, and can
 // fail at a given step the way an engine error inside a pass would.

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
-int CmdCheck(const std::vector<std::string>& args);
+#include <sys/wait.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -16,14 +18,17 @@ struct Outcome {
     std::string err;
 };
 
+// Runs `bidctl check` with `args` as a separate program, as a user or a script does.
 Outcome Check(const std::vector<std::string>& args)
 {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int code = CmdCheck(args);
-    std::string out = testing::internal::GetCapturedStdout();
-    std::string err = testing::internal::GetCapturedStderr();
-    return {code, out, err};
+    TempDir capture;
+    std::string command = std::string("'") + BIDCTL_PATH + "' check";
+    for (const auto& arg : args)
+        command += " '" + arg + "'";
+    command += " >'" + capture.file("out") + "' 2>'" + capture.file("err") + "'";
+    const int status = std::system(command.c_str());
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return {code, ReadFileBytes(capture.file("out")), ReadFileBytes(capture.file("err"))};
 }
 
 } // namespace

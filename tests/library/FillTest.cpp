@@ -158,7 +158,7 @@ TEST_P(FillTest, TwoPricedProjectsFillAFreshOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FillTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),
-                         [](const ::testing::TestParamInfo<Backend>& info) { return libtest::BackendName(info.param); });
+                         [](const ::testing::TestParamInfo<Backend>& param) { return libtest::BackendName(param.param); });
 
 class ConcurrentAddTest : public FillTest {
 protected:
@@ -256,6 +256,6 @@ TEST_P(ConcurrentAddTest, BidctlFillPrintsTheProposalsAndAppliesThemAllOrNone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ConcurrentAddTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),
-                         [](const ::testing::TestParamInfo<Backend>& info) { return libtest::BackendName(info.param); });
+                         [](const ::testing::TestParamInfo<Backend>& param) { return libtest::BackendName(param.param); });
 
 } // namespace

@@ -205,7 +205,7 @@ TEST_P(LibraryTest, ALargeRecordingLandsWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LibraryTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),
-                         [](const ::testing::TestParamInfo<Backend>& info) { return libtest::BackendName(info.param); });
+                         [](const ::testing::TestParamInfo<Backend>& param) { return libtest::BackendName(param.param); });
 
 TEST(LibraryReach, ALibraryThatCannotBeReachedSaysSo)
 {

@@ -83,7 +83,7 @@ protected:
         case PdmPhysicalDpiY:
             return 96;
         case PdmDevicePixelRatioScaled:
-            return 1 * QPaintDevice::devicePixelRatioFScale();
+            return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
         default:
             return 1;
         }

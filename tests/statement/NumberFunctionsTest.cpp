@@ -292,14 +292,6 @@ TEST(NumberFunctionsTest, RemoveBlanksDeletesEverySpace)
     EXPECT_EQ(RemoveBlanks("   "), "");
 }
 
-TEST(NumberFunctionsTest, IfThenTakesTheCommonType)
-{
-    EXPECT_EQ(IfThen(false, "a", std::string("b")), "b");
-    EXPECT_EQ(IfThen(true, "a", std::string("b")), "a");
-    static_assert(IfThen(true, 1, 2.5L) == 1.0L);
-    static_assert(IfThen(false, 1, 2.5L) == 2.5L);
-}
-
 TEST(NumberFunctionsTest, CopyFileToReplacesTargetWithExactBytes)
 {
     TempDir dir;

@@ -49,7 +49,8 @@ std::string Header(const std::string& name, unsigned char type, unsigned char b1
 std::string CVar(const std::string& name, const std::string& text, unsigned char type = 0xC3)
 {
     const std::size_t length = text.size() + 1;
-    return Header(name, type, length & 0xFF, length >> 8) + text + std::string(1, '\0');
+    return Header(name, type, static_cast<unsigned char>(length & 0xFF), static_cast<unsigned char>(length >> 8)) +
+           text + std::string(1, '\0');
 }
 
 std::string Double(double v)

@@ -148,7 +148,7 @@ void Run(int lines, const std::string& root)
     // Pack: a fresh copy with every tenth record marked deleted for each run.
     const std::string packDir = root + "/pack";
     double packMs = 1e300;
-    for (int run = 0; run < 5; ++run) {
+    for (int packRun = 0; packRun < 5; ++packRun) {
         fs::remove_all(packDir);
         fs::create_directories(packDir);
         fs::copy_file(file, packDir + "/BID.DBF");
@@ -182,7 +182,7 @@ void Run(int lines, const std::string& root)
     std::printf("\n%d lines, BID.DBF %.1f MiB, cp %.2f ms\n", lines, static_cast<double>(size) / 1048576.0, cp);
     for (const Row& r : rows)
         std::printf("  %-52s %9.2f ms  ratio %5.2f\n", r.name, r.ms, r.ms / cp);
-    std::printf("  peak memory of the measured work: %.1f MiB (file + 64 MiB = %.1f MiB)\n", peak / 1024.0,
+    std::printf("  peak memory of the measured work: %.1f MiB (file + 64 MiB = %.1f MiB)\n", static_cast<double>(peak) / 1024.0,
                 static_cast<double>(size) / 1048576.0 + 64);
     std::printf("  (checksum %.0f, counted %u)\n", checksum, counted);
 }

@@ -3,43 +3,12 @@
 // level-link and quantity passes, through the same functions.
 #include "app/model/BidData.h"
 #include "app/model/DataCheck.h"
-#include "app/model/StartPasses.h"
 #include "app/model/StartUp.h"
-#include "store/MessageSink.h"
 
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
-
-namespace {
-
-// The system's messages go to standard error as their text, a CR line break as a new line.
-class StderrTextSink : public store::MessageSink {
-public:
-    StderrTextSink() { m_previous = store::SetMessageSink(this); }
-    ~StderrTextSink() override { store::SetMessageSink(m_previous); }
-    StderrTextSink(const StderrTextSink&) = delete;
-    StderrTextSink& operator=(const StderrTextSink&) = delete;
-
-    void Report(const store::Message& message) override
-    {
-        std::string text = message.text;
-        for (char& c : text)
-            if (c == '\r')
-                c = '\n';
-        std::fprintf(stderr, "%s\n", text.c_str());
-    }
-
-private:
-    store::MessageSink* m_previous = nullptr;
-};
-
-
-// What the program shows when the data cannot be prepared for the statement.
-constexpr const char* kDataError = "데이타 정보 Error ";
-
-} // namespace
 
 int CmdCheck(const std::vector<std::string>& args)
 {
@@ -49,7 +18,6 @@ int CmdCheck(const std::vector<std::string>& args)
                              "  (색인 재작성, 삭제된 줄 정리, 구버전 갱신, 단계 연결, 수량 정리).\n");
         return 2;
     }
-    StderrTextSink sink;
     try {
         app::BidData data;
         app::NoProgress progress;
@@ -60,7 +28,7 @@ int CmdCheck(const std::vector<std::string>& args)
         case app::PrepareResult::MissingData:
             return 1;
         case app::PrepareResult::DataError:
-            std::fprintf(stderr, "%s\n", kDataError);
+            std::fprintf(stderr, "%s\n", app::kDataErrorText);
             return 1;
         }
         data.table->Close();

@@ -116,7 +116,7 @@ std::vector<Line> SubWork(Random& random, int target)
     while (static_cast<int>(lines.size()) < target - zeroLines) {
         Line heading;
         heading.level = 1;
-        heading.des = std::to_string(++sections) + ". " + kSections[section % std::size(kSections)];
+        heading.des = std::to_string(++sections) + ". " + kSections[static_cast<std::size_t>(section) % std::size(kSections)];
         heading.aggregate = true;
         lines.push_back(heading);
         ++section;
@@ -262,18 +262,20 @@ bool WriteSampleProject(const std::string& directory, const SampleOptions& optio
             for (int p = 0; p < parts; ++p) {
                 Line summary;
                 summary.level = 1;
-                summary.des = kSubWorks[p % std::size(kSubWorks)];
-                if (p >= static_cast<int>(std::size(kSubWorks)))
-                    summary.des += " " + std::to_string(p / std::size(kSubWorks) + 1);
+                const auto index = static_cast<std::size_t>(p);
+                summary.des = kSubWorks[index % std::size(kSubWorks)];
+                if (index >= std::size(kSubWorks))
+                    summary.des += " " + std::to_string(index / std::size(kSubWorks) + 1);
                 summary.unit = "식";
                 summary.qty = 1;
                 AppendLine(*table, "T" + std::to_string(p + 1), p + 1, summary, 1);
             }
         }
         for (int p = 0; p < parts; ++p) {
-            for (std::size_t i = 0; i < subWorks[p].size(); ++i)
-                subWorks[p][i].code = "A" + std::to_string(100000000 + (p + 1) * 1000000 + static_cast<int>(i) + 1).substr(0, 9);
-            AppendPart(*table, compound ? "U" + std::to_string(p + 1) : "U", subWorks[p]);
+            std::vector<Line>& subWork = subWorks[static_cast<std::size_t>(p)];
+            for (std::size_t i = 0; i < subWork.size(); ++i)
+                subWork[i].code = "A" + std::to_string(100000000 + (p + 1) * 1000000 + static_cast<int>(i) + 1).substr(0, 9);
+            AppendPart(*table, compound ? "U" + std::to_string(p + 1) : "U", subWork);
         }
         table->Close();
     } catch (const store::StoreError& e) {

@@ -77,7 +77,7 @@ int PrepareForCommand(app::BidData& data, const std::string& dir)
     case app::PrepareResult::MissingData:
         return 1;
     case app::PrepareResult::DataError:
-        return Fail("데이타 정보 Error ");
+        return Fail(app::kDataErrorText);
     }
     return 1;
 }

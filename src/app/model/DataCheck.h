@@ -34,7 +34,7 @@ bool HasCurrentLayout(const store::TOrvTable& table);
 // at all; a value the new field cannot take skips that field only), writes it to disk and renames
 // it over BID.DBF in one step. BID.DBF therefore always names a complete table: when anything
 // fails before that rename, the old table and its index are left in place, the work files are
-// removed, data.started := false and the message "구버전 Bid를 신버전 Bid로 갱신하는데
+// removed, data.started becomes false and the message "구버전 Bid를 신버전 Bid로 갱신하는데
 // 실패했습니다." (caption "오류", error icon) is reported. After the upgrade the F_PS tag is built
 // on the new table, so the passes follow the statement order rather than the record order.
 //

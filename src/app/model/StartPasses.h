@@ -22,16 +22,16 @@ std::optional<std::string> FindLevelError(store::TOrvTable& table);
 void LevelLinkPass(store::TOrvTable& table);
 
 // Quantity pass from the first line to the end: one progress step per line; a heading (F_LVL not
-// "0" and less than F_NLVL) gets F_QQTY := F_TQTY, other lines keep theirs (a level-"0" line is
-// never a heading). Ends the progress. A level that is
-// not a digit throws StoreError naming the line.
+// "0" and less than F_NLVL) takes its F_TQTY as F_QQTY, other lines keep theirs (a level-"0" line
+// is never a heading). Ends the progress. A level that is not a digit throws StoreError naming the
+// line.
 void QuantityPass(store::TOrvTable& table, ProgressSink& progress);
 
 // The passes of the start-up after the data check: every level is checked first, so a table with a
 // line whose level is not a digit is reported (caption "오류", naming the line) and left as it
 // was; then the level-link pass, the quantity pass, and the table is committed to disk. The
-// progress window is closed in every case (before a message). On failure data.started := false
-// (the statement cannot be shown) and false.
+// progress window is closed in every case (before a message). On failure data.started becomes
+// false (the statement cannot be shown) and the result is false.
 bool RunStartPasses(BidData& data, ProgressSink& progress);
 
 } // namespace app

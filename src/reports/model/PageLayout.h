@@ -42,7 +42,7 @@ struct ReportColumn {
 // 7 columns for kinds 0 to 2, 13 for kind 3, none for the cover.
 std::vector<ReportColumn> ColumnLayout(ReportKind kind);
 
-// Halves go to the even neighbour, as the platform's rounding of the picture size does.
+// Halves go to the even neighbour: the rounding the page picture's size is taken with.
 int RoundHalfEven(double x);
 // Halves away from zero, for column boundaries.
 int RoundNearest(double x);

@@ -251,28 +251,4 @@ bool FillWorkTable(ReportKind kind, int firstPage, const ReportState& state, sto
 
 } // namespace
 
-bool CreateBidRpt1Db(const std::string& baseName, const std::string& dataDir, int firstPage, ReportState& state,
-                     store::TOrvTable& bid)
-{
-    return CreateWorkTable(kSummaryLedger, baseName, dataDir, firstPage, state, bid);
-}
-
-bool CreateBidRpt2Db(const std::string& baseName, const std::string& dataDir, int firstPage, ReportState& state,
-                     store::TOrvTable& bid)
-{
-    return CreateWorkTable(kSummaryStatement, baseName, dataDir, firstPage, state, bid);
-}
-
-bool CreateBidRpt3Db(const std::string& baseName, const std::string& dataDir, int firstPage, ReportState& state,
-                     store::TOrvTable& bid)
-{
-    return CreateWorkTable(kBidStatement, baseName, dataDir, firstPage, state, bid);
-}
-
-bool CreateBidRpt4Db(const std::string& baseName, const std::string& dataDir, int firstPage, ReportState& state,
-                     store::TOrvTable& bid)
-{
-    return CreateWorkTable(kBidStatementSplit, baseName, dataDir, firstPage, state, bid);
-}
-
 } // namespace reports

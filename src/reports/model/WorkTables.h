@@ -44,13 +44,4 @@ std::string ReportPart(const ReportState& state);
 bool CreateWorkTable(ReportKind kind, const std::string& baseName, const std::string& dataDir, int firstPage,
                      ReportState& state, store::TOrvTable& bid);
 
-bool CreateBidRpt1Db(const std::string& baseName, const std::string& dataDir, int firstPage, ReportState& state,
-                     store::TOrvTable& bid);
-bool CreateBidRpt2Db(const std::string& baseName, const std::string& dataDir, int firstPage, ReportState& state,
-                     store::TOrvTable& bid);
-bool CreateBidRpt3Db(const std::string& baseName, const std::string& dataDir, int firstPage, ReportState& state,
-                     store::TOrvTable& bid);
-bool CreateBidRpt4Db(const std::string& baseName, const std::string& dataDir, int firstPage, ReportState& state,
-                     store::TOrvTable& bid);
-
 } // namespace reports

@@ -24,7 +24,7 @@ namespace statement {
 namespace {
 
 // The numeric fields the run reads and may write.
-enum Num : int { Pric, Ma0, La0, Eq0, Tqty, Cost, Ma, La, Eq, kNumCount };
+enum Num : std::size_t { Pric, Ma0, La0, Eq0, Tqty, Cost, Ma, La, Eq, kNumCount };
 
 constexpr std::array<const char*, kNumCount> kNumNames = {store::F_PRIC, store::F_MA0, store::F_LA0,
                                                          store::F_EQ0,  store::F_TQTY, store::F_COST,
@@ -37,7 +37,7 @@ struct FieldMap {
           level(RequireField(area, store::F_LVL)), nextLevel(RequireField(area, store::F_NLVL)),
           quantity(RequireField(area, store::F_QQTY)), unit(RequireField(area, store::F_QUNIT))
     {
-        for (int f = 0; f < kNumCount; ++f)
+        for (std::size_t f = 0; f < kNumCount; ++f)
             num[f] = RequireField(area, kNumNames[f]);
     }
     int part, seq, level, nextLevel, quantity, unit;
@@ -83,11 +83,6 @@ double StoredValue(long double x)
     return std::round(static_cast<double>(x));
 }
 
-long double Cut(long double x)
-{
-    return CutToWholeWon(x);
-}
-
 // One line as read, and what the run assigns to it.
 struct Line {
     std::uint32_t recno = 0;
@@ -118,7 +113,7 @@ struct Line {
     {
         if (clearUnit && unitFilled)
             return true;
-        for (int f = 0; f < kNumCount; ++f)
+        for (std::size_t f = 0; f < kNumCount; ++f)
             if (Changed(static_cast<Num>(f)))
                 return true;
         return false;
@@ -163,7 +158,7 @@ Line ReadLine(const store::WorkArea& area, const FieldMap& fields)
     line.nextLevel = nextLevel.empty() ? ' ' : nextLevel.front();
     line.quantity = area.GetNumber(fields.quantity);
     line.unitFilled = area.FieldBytes(fields.unit).find_first_not_of(' ') != std::string_view::npos;
-    for (int f = 0; f < kNumCount; ++f) {
+    for (std::size_t f = 0; f < kNumCount; ++f) {
         const int index = fields.num[f];
         if (area.FieldBytes(index).find_first_not_of(' ') == std::string_view::npos)
             line.blank = static_cast<std::uint16_t>(line.blank | (1u << f));
@@ -242,9 +237,16 @@ char TopLevel(const std::vector<Line>& lines)
 // above (walking backward: below it in the statement). An item adds itself to the slots of the
 // levels above it; a heading takes the sums of its own slot (multiplied by F_TQTY when it carries
 // one) and clears the slots from its level down.
+// The slots by level number: slots[1] .. slots[9] (slot 0 is not used).
+struct LevelSlots {
+    std::array<Sums, 10> sums{};
+    Sums& operator[](int level) { return sums[static_cast<std::size_t>(level)]; }
+    void fill(const Sums& value) { sums.fill(value); }
+};
+
 RollUp PriceAndRollUp(std::vector<Line>& lines, const std::function<void()>& beep)
 {
-    std::array<Sums, 10> slots{}; // slots[1] .. slots[9]
+    LevelSlots slots;
     RollUp result;
     const char firstLevel = TopLevel(lines);
     bool first = true;
@@ -273,10 +275,10 @@ RollUp PriceAndRollUp(std::vector<Line>& lines, const std::function<void()>& bee
         if (!heading) {
             line.item = true;
             const long double q = line.quantity;
-            line.Set(Cost, Cut(q * line.value[Pric]));
-            line.Set(Ma, Cut(q * line.value[Ma0]));
-            line.Set(La, Cut(q * line.value[La0]));
-            line.Set(Eq, Cut(q * line.value[Eq0]));
+            line.Set(Cost, CutToWholeWon(q * line.value[Pric]));
+            line.Set(Ma, CutToWholeWon(q * line.value[Ma0]));
+            line.Set(La, CutToWholeWon(q * line.value[La0]));
+            line.Set(Eq, CutToWholeWon(q * line.value[Eq0]));
             if (line.level == '0') {
                 Add(result.part, line.Amounts());
                 inPartTotals = true;
@@ -317,8 +319,8 @@ RollUp PriceAndRollUp(std::vector<Line>& lines, const std::function<void()>& bee
                     line.Set(La, own.labour);
                     line.Set(Eq, own.expense);
                 } else {
-                    const Sums multiplied{Cut(t * own.amount), Cut(t * own.material), Cut(t * own.labour),
-                                          Cut(t * own.expense)};
+                    const Sums multiplied{CutToWholeWon(t * own.amount), CutToWholeWon(t * own.material),
+                                          CutToWholeWon(t * own.labour), CutToWholeWon(t * own.expense)};
                     line.Set(Cost, multiplied.amount);
                     line.Set(Pric, multiplied.material + multiplied.labour + multiplied.expense);
                     line.Set(Ma, multiplied.material);
@@ -359,7 +361,7 @@ void CheckFit(const std::vector<Line>& lines, const store::WorkArea& area, const
 {
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
         const Line& line = *it;
-        for (int f = 0; f < kNumCount; ++f) {
+        for (std::size_t f = 0; f < kNumCount; ++f) {
             if (!line.Assigned(static_cast<Num>(f)))
                 continue;
             const store::DbfField& field = area.Fields()[static_cast<std::size_t>(fields.num[f])];
@@ -376,7 +378,7 @@ void WriteLines(const std::vector<Line>& lines, store::WorkArea& area, const Fie
         if (!line.NeedsWrite())
             continue;
         area.Go(line.recno);
-        for (int f = 0; f < kNumCount; ++f)
+        for (std::size_t f = 0; f < kNumCount; ++f)
             if (line.Changed(static_cast<Num>(f)))
                 area.SetNumber(fields.num[f], line.value[f]);
         if (line.clearUnit && line.unitFilled)
@@ -518,7 +520,7 @@ CalculationPreview PreviewCalculation(store::TOrvTable& table, const Calculation
         const Run run = ComputeRun(table, settings, fields);
         auto collect = [&preview](const Line& line, bool summaryLine) {
             const bool heading = !summaryLine && line.level != '0' && HasChildren(line.level, line.nextLevel);
-            for (int f = 0; f < kNumCount; ++f) {
+            for (std::size_t f = 0; f < kNumCount; ++f) {
                 // A blank field that would be written as 0 holds the same amount.
                 if (!line.Assigned(static_cast<Num>(f)) || line.stored[f] == line.value[f])
                     continue;

@@ -53,15 +53,6 @@ long double TextToNumber(const std::string& s);
 // v with blanks cut at both ends.
 std::string TrimmedText(std::string_view v);
 
-// a when flag is set, else b, in the common type of the two ("x" and std::string give
-// std::string, int and long double give long double).
-template <typename A, typename B>
-constexpr std::common_type_t<A, B> IfThen(bool flag, A a, B b)
-{
-    using Result = std::common_type_t<A, B>;
-    return flag ? Result(std::move(a)) : Result(std::move(b));
-}
-
 // TrimmedText(v) right-aligned in `width` bytes by leading blanks. A longer text is cut to its
 // first `width` bytes; when that cut would split a two-byte character, the character goes and a
 // blank fills its place at the end, so the result is always exactly `width` bytes (none for a

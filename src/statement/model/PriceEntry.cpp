@@ -15,11 +15,6 @@ namespace statement {
 
 namespace {
 
-long double Cut(long double x)
-{
-    return CutToWholeWon(x);
-}
-
 using Assignment = std::pair<const char*, long double>;
 
 // Check: nothing written; Post: the line posted; Commit: posted and written to the file.
@@ -92,11 +87,11 @@ namespace {
 PriceResult UnitPrice(store::TOrvTable& table, long double price, Mode write)
 {
     try {
-        const long double p = Cut(price);
+        const long double p = CutToWholeWon(price);
         const long double q = table.Table().GetFloat(store::F_QQTY);
         const long double amount = q * p;
         return WriteLine(table, {amount},
-                         {{store::F_PRIC, p}, {store::F_MA0, p}, {store::F_MA, Cut(amount)}, {store::F_COST, Cut(amount)}},
+                         {{store::F_PRIC, p}, {store::F_MA0, p}, {store::F_MA, CutToWholeWon(amount)}, {store::F_COST, CutToWholeWon(amount)}},
                          write);
     } catch (const store::StoreError& error) {
         return Failed(error);
@@ -107,9 +102,9 @@ PriceResult SplitPrice(store::TOrvTable& table, long double material, long doubl
                        Mode write)
 {
     try {
-        const long double m = Cut(material);
-        const long double l = Cut(labour);
-        const long double e = Cut(expense);
+        const long double m = CutToWholeWon(material);
+        const long double l = CutToWholeWon(labour);
+        const long double e = CutToWholeWon(expense);
         const long double q = table.Table().GetFloat(store::F_QQTY);
         const long double qm = q * m;
         const long double ql = q * l;
@@ -121,10 +116,10 @@ PriceResult SplitPrice(store::TOrvTable& table, long double material, long doubl
                           {store::F_LA0, l},
                           {store::F_EQ0, e},
                           {store::F_PRIC, m + l + e},
-                          {store::F_MA, Cut(qm)},
-                          {store::F_LA, Cut(ql)},
-                          {store::F_EQ, Cut(qe)},
-                          {store::F_COST, Cut(sum)}},
+                          {store::F_MA, CutToWholeWon(qm)},
+                          {store::F_LA, CutToWholeWon(ql)},
+                          {store::F_EQ, CutToWholeWon(qe)},
+                          {store::F_COST, CutToWholeWon(sum)}},
                          write);
     } catch (const store::StoreError& error) {
         return Failed(error);

@@ -46,14 +46,14 @@ struct PriceResult {
 };
 
 // Single unit price P on the current line, quantity Q = F_QQTY: when Q × P lies within the limits,
-// F_PRIC := P, F_MA0 := P, F_MA := cut(Q × P), F_COST := cut(Q × P); F_LA0, F_EQ0, F_LA and F_EQ
-// are not touched. P is taken in whole won (cut toward zero). The line is posted and committed.
-// `commit` false leaves the posted line for the caller's one Commit() after many lines.
+// the line gets F_PRIC = P, F_MA0 = P, F_MA = cut(Q × P) and F_COST = cut(Q × P); F_LA0, F_EQ0,
+// F_LA and F_EQ are not touched. P is taken in whole won (cut toward zero). The line is posted and
+// committed; `commit` false leaves the posted line for the caller's one Commit() after many lines.
 PriceResult ApplyUnitPrice(store::TOrvTable& table, long double price, bool commit = true);
 
 // Split unit prices M, L, E on the current line, quantity Q: when each of Q × M, Q × L, Q × E and
-// their sum lie within the limits, F_MA0 := M, F_LA0 := L, F_EQ0 := E, F_PRIC := M + L + E,
-// F_MA := cut(Q × M), F_LA := cut(Q × L), F_EQ := cut(Q × E), F_COST := cut(Q × M + Q × L + Q × E),
+// their sum lie within the limits, the line gets F_MA0 = M, F_LA0 = L, F_EQ0 = E, F_PRIC = M + L + E,
+// F_MA = cut(Q × M), F_LA = cut(Q × L), F_EQ = cut(Q × E) and F_COST = cut(Q × M + Q × L + Q × E),
 // the sum of the uncut products cut once (it may differ from F_MA + F_LA + F_EQ by up to 2 won).
 // The shares are taken in whole won. The line is posted and committed.
 PriceResult ApplySplitPrice(store::TOrvTable& table, long double material, long double labour, long double expense,

@@ -570,8 +570,8 @@ private:
             }
         std::vector<const Step*> early;
         for (const Step& st : steps)
-            if (std::find(m_order.begin(), m_order.begin() + std::min(kTriple, m_order.size()), st.line) !=
-                m_order.begin() + std::min(kTriple, m_order.size()))
+            if (const auto end = m_order.begin() + static_cast<std::ptrdiff_t>(std::min(kTriple, m_order.size()));
+                std::find(m_order.begin(), end, st.line) != end)
                 early.push_back(&st);
         for (const Step* first : early)
             for (const Step* second : early) {

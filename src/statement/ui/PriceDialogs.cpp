@@ -75,7 +75,7 @@ bool NavigatingDialog::eventFilter(QObject* watched, QEvent* event)
     if (enter && qobject_cast<QPushButton*>(widget))
         return false; // pressed by the button's own filter
     // The two choices of a radio group are chosen with the arrow keys, as in every option group.
-    if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
+    if (qobject_cast<QRadioButton*>(widget) != nullptr) {
         const int k = key->key();
         if (k == Qt::Key_Down || k == Qt::Key_Up || k == Qt::Key_Left || k == Qt::Key_Right)
             return QDialog::eventFilter(watched, event);

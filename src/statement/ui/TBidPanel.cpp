@@ -45,8 +45,8 @@ void OrderByStatement(store::TOrvTable& table)
             table.Apollo().SetOrder(order);
 }
 
-const QColor kRed(255, 0, 0);   // 0x0000FF in the system's colour notation
-const QColor kNavy(0, 0, 128);  // 0x800000
+const QColor kRed(255, 0, 0);
+const QColor kNavy(0, 0, 128);
 
 } // namespace
 
