@@ -187,6 +187,8 @@ public:
     // Runs a change of the statement: the run's backup first (without it the change is refused
     // with a message and false), then `step` kept as one undo step; the stale marks follow.
     bool RunChange(const std::string& label, const std::function<void()>& step);
+    // The ticked prices of the Excel import or the library fill, entered as one change.
+    void ApplyReviewedPrices(const std::string& label, const statement::ReviewList& list);
     // What the stale marks show: the sub-works waiting for 내역서계산 and the bid amount.
     const statement::CheckReport& StaleAmounts() const { return m_stale; }
     QLabel* StaleStatusLabel() const { return m_staleStatus; }

@@ -94,8 +94,15 @@ void TFm_BidMain::ImportExcelCommand()
     }();
     if (!apply || list.TickedCount() == 0)
         return;
+    ApplyReviewedPrices("엑셀에서 단가 가져오기", list);
+}
+
+// Enters the ticked prices of a review list (the Excel import, the library fill) as one change:
+// the run's backup first, one undo step, all lines or none.
+void TFm_BidMain::ApplyReviewedPrices(const std::string& label, const statement::ReviewList& list)
+{
     statement::ApplyResult result;
-    const bool ran = RunChange("엑셀에서 단가 가져오기", [&] {
+    const bool ran = RunChange(label, [&] {
         statement::WaitCursor wait;
         result = statement::ApplyProposals(*m_data.table, list);
     });

@@ -10,6 +10,7 @@
 #include "statement/model/NumberFunctions.h"
 #include "statement/model/PriceMatch.h"
 #include "statement/model/StatementWindow.h"
+#include "statement/model/TablePlace.h"
 #include "statement/ui/PriceReviewDialog.h"
 #include "statement/ui/TBidPanel.h"
 #include "statement/ui/WaitCursor.h"
@@ -24,32 +25,6 @@
 namespace app {
 
 namespace {
-
-// The table's filter, order and record, put back after a pass over the whole statement.
-class TablePlace {
-public:
-    explicit TablePlace(store::TOrvTable& table)
-        : m_table(table), m_filter(table.Apollo().Filter()), m_order(table.Apollo().Order()),
-          m_recno(table.Apollo().RecNo())
-    {
-    }
-    ~TablePlace()
-    {
-        if (!m_table.IsOpen())
-            return;
-        m_table.Apollo().Query(m_filter);
-        m_table.Apollo().SetOrder(m_order);
-        m_table.Apollo().Go(m_recno);
-    }
-    TablePlace(const TablePlace&) = delete;
-    TablePlace& operator=(const TablePlace&) = delete;
-
-private:
-    store::TOrvTable& m_table;
-    std::string m_filter;
-    int m_order;
-    std::uint32_t m_recno;
-};
 
 // The statement never depends on the library: every failure says so after the reason.
 void ReportLibraryFailure(const std::string& error)
@@ -135,7 +110,7 @@ void TFm_BidMain::LibraryRecordCommand()
     std::string error;
     bool read = false;
     {
-        TablePlace place(*m_data.table);
+        statement::TablePlace place(*m_data.table);
         statement::WaitCursor wait;
         read = library::CollectPricedLines(*m_data.table, entries, error);
     }
@@ -178,7 +153,7 @@ void TFm_BidMain::LibraryFillCommand()
     bool read = false;
     {
         statement::WaitCursor wait;
-        TablePlace place(*m_data.table);
+        statement::TablePlace place(*m_data.table);
         read = library::ProposeFill(*m_data.table, priceLibrary, library::LoadFillProjects(), proposals, error);
         if (read)
             review = library::FillReview(proposals, library::FillChoice::Latest);
@@ -207,23 +182,7 @@ void TFm_BidMain::LibraryFillCommand()
     }
     if (!apply || review.TickedCount() == 0)
         return;
-    statement::ApplyResult result;
-    const bool ran = RunChange("라이브러리에서 단가 채우기", [&] {
-        statement::WaitCursor wait;
-        result = statement::ApplyProposals(*m_data.table, review);
-    });
-    m_panel->ReloadRows();
-    if (!ran)
-        return; // the backup could not be taken: nothing was written, and the user was told
-    if (!result.ok) {
-        std::string text = "단가를 넣지 않았습니다.";
-        for (const std::string& line : result.lineErrors)
-            text += "\r" + line;
-        ShowMessageBox(text, store::kCaptionWarning, MessageIcon::Warning);
-        return;
-    }
-    ShowMessageBox(std::to_string(result.written) + "줄에 단가를 넣었습니다. 내역서계산(F3)으로 금액을 다시 계산하십시오.",
-                   store::kCaptionNotice, MessageIcon::Information);
+    ApplyReviewedPrices("라이브러리에서 단가 채우기", review);
 }
 
 void TFm_BidMain::LibraryHistoryCommand()

@@ -122,7 +122,7 @@ TEST_F(LibraryCommandsTest, RecordTwoProjectsThenFillAFreshOne)
     EXPECT_NE(shown.proposals[0].source.find("나 공사"), std::string::npos);
     EXPECT_EQ(shown.proposals[1].name, "울타리");
     EXPECT_EQ(shown.proposals[1].alternatives[0].Total(), 500);
-    EXPECT_EQ(m_capture.shown, (std::vector<std::string>{"알림|information|ok|3줄에 단가를 넣었습니다. "
+    EXPECT_EQ(m_capture.shown, (std::vector<std::string>{"알림|information|ok|3줄에 단가를 넣었습니다.\r"
                                                         "내역서계산(F3)으로 금액을 다시 계산하십시오."}));
     statement::TBidPanel& panel = *m_window->Panel();
     EXPECT_EQ(panel.List().Record(2).unitPrice, 1000);
