@@ -823,6 +823,8 @@ void TFm_BidMain::CalculateCommand()
 
 void TFm_BidMain::TargetAdjustCommand()
 {
+    if (m_inShowSequence)
+        return; // no command while the data is being checked
     if (!m_panel)
         return;
     if (m_tabs->currentIndex() == kTabChong)
@@ -1113,6 +1115,8 @@ void TFm_BidMain::UpdateUndoActions()
 
 void TFm_BidMain::UndoCommand()
 {
+    if (m_inShowSequence)
+        return; // no command while the data is being checked
     if (!m_panel || !m_data.table || !m_data.table->IsOpen() || !m_history.CanUndo())
         return;
     const std::string memPath = store::ResolvePath(m_data.dataDir, kBidMemName);
@@ -1126,6 +1130,8 @@ void TFm_BidMain::UndoCommand()
 
 void TFm_BidMain::RedoCommand()
 {
+    if (m_inShowSequence)
+        return; // no command while the data is being checked
     if (!m_panel || !m_data.table || !m_data.table->IsOpen() || !m_history.CanRedo())
         return;
     const std::string memPath = store::ResolvePath(m_data.dataDir, kBidMemName);
@@ -1158,6 +1164,8 @@ bool TFm_BidMain::ConfirmSubmissionCheck()
 
 void TFm_BidMain::SubmissionCheckCommand()
 {
+    if (m_inShowSequence)
+        return; // no command while the data is being checked
     if (!m_panel || !m_data.table || !m_data.table->IsOpen())
         return;
     statement::CheckReport report;
@@ -1194,6 +1202,8 @@ void TFm_BidMain::GoToFinding(const statement::Finding& finding)
 
 void TFm_BidMain::RestoreCommand()
 {
+    if (m_inShowSequence)
+        return; // no command while the data is being checked
     if (!m_data.table)
         return;
     const std::vector<statement::BackupEntry> backups = statement::ListBackups(m_data.dataDir);
