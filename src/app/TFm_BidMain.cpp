@@ -1258,6 +1258,7 @@ void TFm_BidMain::SubmissionCheckCommand()
     }
     m_panel->ReloadRows();
     TFm_CheckList dialog(report, this);
+    dialog.startDirectory = DataDirectoryText();
     dialog.goToLine = [this](const statement::Finding& f) { GoToFinding(f); };
     if (runCheckList)
         runCheckList(dialog);

@@ -1,5 +1,7 @@
 #include "app/RecentProjects.h"
+#include "app/TFm_BidDisk.h"
 #include "app/TFm_BidMain.h"
+#include "app/TFm_CheckList.h"
 #include "grid/TOrvGrid.h"
 #include "statement/ui/TBidPanel.h"
 #include "store/BidTable.h"
@@ -10,6 +12,12 @@
 #include "TempDir.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -18,6 +26,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 using apptest::MessageCapture;
 using app::MainButtons;
@@ -322,4 +331,114 @@ TEST(ScreenTrustTest, HeaderAndToolBarKeepEveryTextAtNarrowWidths)
     }
     capture.answers = {app::MessageAnswer::Yes};
     window.close();
+}
+
+namespace {
+
+// Answers the modal dialogs that open while `run` runs: a file dialog is noted (the directory it
+// shows) and cancelled; any other dialog is handed to `other` once, then cancelled.
+QStringList FileDialogDirectories(const std::function<void()>& run, const std::function<void(QWidget*)>& other)
+{
+    QStringList seen;
+    QWidget* handled = nullptr;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            seen << files->directory().absolutePath();
+            files->reject();
+        } else if (modal != handled) {
+            handled = modal;
+            other(modal);
+        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->reject();
+        }
+    });
+    poll.start();
+    run();
+    return seen;
+}
+
+} // namespace
+
+// The folder for the diskette and the PDF file of the check list are asked for in the data
+// directory, not wherever the program was started.
+TEST(ScreenTrustTest, FileDialogsOpenInTheDataDirectory)
+{
+    TempDir dir;
+    WriteItems(dir, 3);
+    MessageCapture capture;
+    TFm_BidMain window(app::StartOptions{dir.str(), 1280});
+    ASSERT_TRUE(ShowAndWait(window));
+    const QString data = QString::fromStdString(dir.str());
+    ASSERT_NE(QDir::currentPath(), data);
+
+    const QStringList disk = FileDialogDirectories(
+        [&] { EXPECT_TRUE(window.askSubmissionFolder().empty()); },
+        [](QWidget* modal) {
+            auto* dialog = qobject_cast<app::TFm_BidDisk*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->OtherFolder()->setChecked(true);
+            dialog->OkButton()->setFocus();
+            // Out of the poll's own slot, which does not fire again inside itself.
+            QTimer::singleShot(0, dialog, [dialog] { QTest::keyClick(dialog->OkButton(), Qt::Key_Return); });
+        });
+    EXPECT_EQ(disk, QStringList{data});
+
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed: the check list prints without a file dialog";
+    int lists = 0;
+    window.runCheckList = [&](app::TFm_CheckList& list) {
+        ++lists;
+        const QStringList pdf = FileDialogDirectories([&] { list.Print(); }, [](QWidget*) {});
+        EXPECT_EQ(pdf, QStringList{data});
+    };
+    window.SubmissionCheckCommand();
+    EXPECT_EQ(lists, 1);
+    capture.answers = {app::MessageAnswer::Yes};
+    window.close();
+}
+
+// A read-only BID.DBF: the start stops with a message in Korean throughout and the window reports
+// the failure, which the program turns into exit status 1.
+TEST(ScreenTrustTest, ReadOnlyFilesStopTheStartWithAKoreanMessage)
+{
+    {
+        const char* name = "BID.DBF";
+        TempDir dir;
+        WriteItems(dir, 3);
+        std::filesystem::permissions(dir.file(name), std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                                         std::filesystem::perms::others_read);
+        MessageCapture capture;
+        bool failed = false;
+        {
+            TFm_BidMain window(app::StartOptions{dir.str(), 1280});
+            if (window.Data().started) {
+                QSignalSpy finished(&window, &TFm_BidMain::ShowSequenceFinished);
+                window.show();
+                ASSERT_TRUE(finished.wait(10000));
+                failed = !finished.at(0).at(0).toBool() && window.DataFailed();
+            } else {
+                failed = true;
+            }
+        }
+        EXPECT_TRUE(failed);
+        ASSERT_FALSE(capture.shown.empty());
+        // The first box gives the reason; the ones after it are the program's own closing texts.
+        for (std::string text : {capture.shown.front().substr(capture.shown.front().rfind('|') + 1)}) {
+            // Apart from the path and the file names, no Latin word: no system text in English.
+            for (const std::string& known : {dir.str(), std::string("BID.DBF"), std::string("BID.MEM"),
+                                             std::string("Bid.MEM"), std::string("Error")}) {
+                for (std::size_t at = text.find(known); at != std::string::npos; at = text.find(known))
+                    text.erase(at, known.size());
+            }
+            int letters = 0;
+            for (char c : text)
+                letters += (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ? 1 : 0;
+            EXPECT_EQ(letters, 0) << text;
+        }
+    }
 }
