@@ -65,7 +65,25 @@ constexpr int kColX[] = {8, 244, 480};
 constexpr int kCaptionWidth = 64;
 constexpr int kValueX = 66; // from the column's left edge
 constexpr int kHeaderHeight = 66;
+// The fourth row of a narrow header, which then holds the data path.
+constexpr int kPathRowY = 63;
+constexpr int kNarrowHeaderHeight = 85;
+// A data path given less room than this beside the total goes to a row of its own.
+constexpr int kPathRoomMin = 240;
 
+
+// The tabs' width when the window leaves room for it.
+constexpr int kTabsWidth = 560;
+
+// A caption in two lines, broken at its blank or in its middle.
+QString BrokenCaption(const QString& text)
+{
+    const qsizetype blank = text.lastIndexOf(QLatin1Char(' '));
+    if (blank > 0)
+        return text.left(blank) + QLatin1Char('\n') + text.mid(blank + 1);
+    const qsizetype half = (text.size() + 1) / 2;
+    return text.left(half) + QLatin1Char('\n') + text.mid(half);
+}
 
 QToolButton* MakeButton(QWidget* parent, const char* objectName, const QString& text, const char* hint = nullptr)
 {
@@ -368,8 +386,6 @@ QWidget* TFm_BidMain::BuildTopBar()
         b->setIconSize(QSize(28, 28));
         row->addWidget(b);
     }
-    // On a narrow window the check's button gives way rather than widen it (it is also Ctrl+K).
-    m_buttons.check->setMinimumSize(1, 44);
     row->addStretch(1);
 
     m_tabs = new QTabWidget(bar);
@@ -402,10 +418,50 @@ QWidget* TFm_BidMain::BuildTopBar()
     }
     for (QWidget* sheet : sheets)
         static_cast<QHBoxLayout*>(sheet->layout())->addStretch(1);
-    m_tabs->setFixedSize(560, 64);
-    row->addWidget(m_tabs);
+    // As wide as designed when the window has room; narrower down to what the buttons need.
+    m_tabs->setFixedHeight(64);
+    m_tabs->setMaximumWidth(kTabsWidth);
+    m_tabs->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    row->addWidget(m_tabs, 100);
     bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_topBar = bar;
+    bar->installEventFilter(this);
     return bar;
+}
+
+// The tool bar on a narrow window: the tabs give up their spare width first, down to what their
+// buttons need; then the text buttons on the left break their captions into two lines. Nothing is
+// cut or hidden.
+void TFm_BidMain::ArrangeTopBar()
+{
+    const std::array<std::pair<QToolButton*, QString>, 3> texts = {{
+        {m_buttons.info, QStringLiteral("공사정보")},
+        {m_buttons.disk, QStringLiteral("디스켓만들기")},
+        {m_buttons.check, QStringLiteral("제출 전 검사")},
+    }};
+    const auto leftWidth = [&](bool twoLines) {
+        const QFontMetrics metrics = m_buttons.info->fontMetrics();
+        const int spacing = m_topBar->layout()->spacing();
+        int width = 2 * (44 + spacing);
+        for (const auto& [button, text] : texts) {
+            int textWidth = 0;
+            for (const QString& line : twoLines ? BrokenCaption(text).split(QLatin1Char('\n')) : QStringList{text})
+                textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
+            width += std::max(44, textWidth + 12) + spacing;
+        }
+        return width;
+    };
+    // The narrowest the tabs can be: every button shown on the widest sheet at its whole width.
+    int sheetWidth = 0;
+    for (int i = 0; i < m_tabs->count(); ++i)
+        sheetWidth = std::max(sheetWidth, m_tabs->widget(i)->layout()->minimumSize().width());
+    m_tabsMinWidth = std::min(kTabsWidth, sheetWidth + 12);
+    const int available = m_topBar->width();
+    const bool twoLines = available - leftWidth(false) < m_tabsMinWidth;
+    for (const auto& [button, text] : texts)
+        button->setText(twoLines ? BrokenCaption(text) : text);
+    if (m_tabs->minimumWidth() != m_tabsMinWidth)
+        m_tabs->setMinimumWidth(m_tabsMinWidth);
 }
 
 QWidget* TFm_BidMain::BuildHeader()
@@ -443,6 +499,7 @@ QWidget* TFm_BidMain::BuildHeader()
     caption("C_Lbl_TelCaption", "연 락 처:", 1, 2);
     m_tel = value("C_Lbl_Tel", 1, 2, 170);
     caption("C_Lbl_PathCaption", "자료경로:", 2, 2);
+    m_pathCaption = panel->findChild<QLabel*>(QStringLiteral("C_Lbl_PathCaption"));
     m_path = value("C_Lbl_Path", 2, 2, 300);
 
     m_totalCaption = MakeLabel(panel, "C_Lbl_TotalCaption", QStringLiteral("총 공사 금액 : "), 0, kRowY[2], 88);
@@ -480,7 +537,7 @@ bool TFm_BidMain::LoadProject(const std::string& dir)
         ReadHeader();
     SetPathText(DataDirectoryText());
     m_runBackup.SetDataDirectory(m_data.dataDir);
-    m_part->clear();
+    SetPartLabel(QString());
     m_data.partCode.clear();
     m_reportSubWork = 1;
     if (m_data.projectType == kProjectSingle)
@@ -552,6 +609,8 @@ void TFm_BidMain::SetInputType(int inputType)
     m_buttons.inputUnit->setVisible(inputType == 1);
     m_buttons.inputSplit->setVisible(inputType != 1);
     m_buttons.price->setText(inputType == 1 ? QStringLiteral("단가입력/수정") : QStringLiteral("재노경입력/수정"));
+    if (m_topBar->isVisible())
+        ArrangeTopBar();
 }
 
 void TFm_BidMain::ToggleInputType()
@@ -615,7 +674,8 @@ void TFm_BidMain::ReadHeader()
     m_type->setText(h.type == kProjectSingle ? QStringLiteral("[단일공사]") : QStringLiteral("[복합공사]"));
     m_mtno->setText(widgettext::FromCp949(h.mtno));
     m_cdno->setText(widgettext::FromCp949(h.cdno));
-    m_auth->setText(widgettext::FromCp949(h.auth));
+    m_authText = widgettext::FromCp949(h.auth);
+    ShowElided(m_auth, m_authText, Qt::ElideRight);
     m_name->setText(widgettext::FromCp949(h.name));
     m_tel->setText(widgettext::FromCp949(h.tel));
     m_companyName = h.comp;
@@ -623,7 +683,7 @@ void TFm_BidMain::ReadHeader()
 
 void TFm_BidMain::SetPartLabel(const std::string& description)
 {
-    m_part->setText(widgettext::FromCp949(description));
+    SetPartLabel(widgettext::FromCp949(description));
 }
 
 QString TFm_BidMain::ProjectType() const
@@ -643,7 +703,8 @@ void TFm_BidMain::SetCurrentPartCode(const QString& code)
 
 void TFm_BidMain::SetPartLabel(const QString& text)
 {
-    m_part->setText(text);
+    m_partText = text;
+    ShowElided(m_part, m_partText, Qt::ElideRight);
 }
 
 void TFm_BidMain::SetItemLabel(const QString& text)
@@ -822,6 +883,8 @@ void TFm_BidMain::CalculateCommand()
 
 void TFm_BidMain::TargetAdjustCommand()
 {
+    if (m_inShowSequence)
+        return; // no command while the data is being checked
     if (!m_panel)
         return;
     if (m_tabs->currentIndex() == kTabChong)
@@ -861,13 +924,32 @@ void TFm_BidMain::PlaceTotal()
     m_total->setGeometry(amountX, m_total->y(), amountWidth, m_total->height());
     const int captionX = std::min(width - kTotalCaptionFromRight, amountX - m_totalCaption->width());
     m_totalCaption->move(captionX, m_totalCaption->y());
-    // The data path shares the row: it ends before the total begins, elided in the middle.
-    m_path->resize(std::max(0, captionX - 8 - m_path->x()), m_path->height());
+    // The data path shares the row and ends before the total begins; when that leaves it too
+    // little room (a narrow window) it takes a fourth row of its own across the whole header.
+    // Either way it is elided in the middle, the whole path in its tooltip.
+    const int pathX = kColX[2] + kValueX;
+    const int roomBeside = captionX - 8 - pathX;
+    const int wholePath = m_path->fontMetrics().horizontalAdvance(m_pathText) + 2;
+    const bool ownRow = roomBeside < std::min(wholePath, kPathRoomMin);
+    if (ownRow) {
+        m_pathCaption->move(kColX[0], kPathRowY);
+        m_path->setGeometry(kColX[0] + kValueX, kPathRowY, std::max(0, width - 8 - kColX[0] - kValueX),
+                            m_path->height());
+    } else {
+        m_pathCaption->move(kColX[2], kRowY[2]);
+        m_path->setGeometry(pathX, kRowY[2], std::max(0, roomBeside), m_path->height());
+    }
+    const int height = ownRow ? kNarrowHeaderHeight : kHeaderHeight;
+    if (m_header->height() != height)
+        m_header->setFixedHeight(height);
     ShowElided(m_path, m_pathText, Qt::ElideMiddle);
-    // The 공사명 up to the project type; the sub-work caption up to the right edge.
+    // The 공사명 up to the project type; the sub-work caption and the 수요기관 up to the right edge.
     m_desc->resize(std::max(0, m_type->x() - 6 - m_desc->x()), m_desc->height());
     ShowElided(m_desc, m_descText, Qt::ElideRight);
     m_part->resize(std::max(0, width - 4 - m_part->x()), m_part->height());
+    ShowElided(m_part, m_partText, Qt::ElideRight);
+    m_auth->resize(std::max(0, width - 4 - m_auth->x()), m_auth->height());
+    ShowElided(m_auth, m_authText, Qt::ElideRight);
 }
 
 void TFm_BidMain::ShowElided(QLabel* label, const QString& text, Qt::TextElideMode mode)
@@ -895,6 +977,8 @@ bool TFm_BidMain::eventFilter(QObject* watched, QEvent* event)
         PlaceTotal();
     if (watched == m_client && event->type() == QEvent::Resize)
         FitFooter();
+    if (watched == m_topBar && event->type() == QEvent::Resize)
+        ArrangeTopBar();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -1029,7 +1113,7 @@ void TFm_BidMain::ReportCommand()
     setup.dataDir = m_data.dataDir;
     setup.memPath = store::ResolvePath(m_data.dataDir, kBidMemName);
     setup.companyName = m_companyName;
-    setup.subWorkCaption = widgettext::ToCp949(m_part->text()).value_or(std::string());
+    setup.subWorkCaption = widgettext::ToCp949(m_partText).value_or(std::string());
     setup.bid = m_data.table.get();
     store::TApollo& apollo = m_data.table->Apollo();
     const std::string filter = apollo.Filter();
@@ -1112,6 +1196,8 @@ void TFm_BidMain::UpdateUndoActions()
 
 void TFm_BidMain::UndoCommand()
 {
+    if (m_inShowSequence)
+        return; // no command while the data is being checked
     if (!m_panel || !m_data.table || !m_data.table->IsOpen() || !m_history.CanUndo())
         return;
     const std::string memPath = store::ResolvePath(m_data.dataDir, kBidMemName);
@@ -1125,6 +1211,8 @@ void TFm_BidMain::UndoCommand()
 
 void TFm_BidMain::RedoCommand()
 {
+    if (m_inShowSequence)
+        return; // no command while the data is being checked
     if (!m_panel || !m_data.table || !m_data.table->IsOpen() || !m_history.CanRedo())
         return;
     const std::string memPath = store::ResolvePath(m_data.dataDir, kBidMemName);
@@ -1157,6 +1245,8 @@ bool TFm_BidMain::ConfirmSubmissionCheck()
 
 void TFm_BidMain::SubmissionCheckCommand()
 {
+    if (m_inShowSequence)
+        return; // no command while the data is being checked
     if (!m_panel || !m_data.table || !m_data.table->IsOpen())
         return;
     statement::CheckReport report;
@@ -1167,6 +1257,7 @@ void TFm_BidMain::SubmissionCheckCommand()
     }
     m_panel->ReloadRows();
     TFm_CheckList dialog(report, this);
+    dialog.startDirectory = DataDirectoryText();
     dialog.goToLine = [this](const statement::Finding& f) { GoToFinding(f); };
     if (runCheckList)
         runCheckList(dialog);
@@ -1193,6 +1284,8 @@ void TFm_BidMain::GoToFinding(const statement::Finding& finding)
 
 void TFm_BidMain::RestoreCommand()
 {
+    if (m_inShowSequence)
+        return; // no command while the data is being checked
     if (!m_data.table)
         return;
     const std::vector<statement::BackupEntry> backups = statement::ListBackups(m_data.dataDir);

@@ -251,6 +251,7 @@ private:
     void AttachShortcuts(QMenu* menu);
     void BuildControls();
     QWidget* BuildTopBar();
+    void ArrangeTopBar();
     QWidget* BuildHeader();
     void Create(const StartOptions& options);
     bool LoadProject(const std::string& dir);
@@ -290,6 +291,8 @@ private:
     QMenu* m_recentMenu = nullptr;
 
     QTabWidget* m_tabs = nullptr;
+    QWidget* m_topBar = nullptr;
+    int m_tabsMinWidth = 0;
     QWidget* m_header = nullptr;
     QWidget* m_client = nullptr;
     QLabel* m_desc = nullptr;
@@ -317,6 +320,9 @@ private:
     bool m_footerTwoRows = true;
     QString m_descText; // the whole texts of the elided labels
     QString m_pathText;
+    QString m_partText;
+    QString m_authText;
+    QLabel* m_pathCaption = nullptr;
     QLabel* m_itemLabel = nullptr;
     QLabel* m_positionLabel = nullptr;
 

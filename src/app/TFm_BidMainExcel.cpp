@@ -35,6 +35,8 @@ std::string AskWorkbook(QWidget* parent, const std::string& dataDir, bool save)
 
 void TFm_BidMain::ExportExcelCommand()
 {
+    if (m_inShowSequence)
+        return; // no command while the data is being checked
     if (!m_data.table || !m_data.table->IsOpen())
         return;
     const std::string file = askWorkbookFile ? askWorkbookFile(true) : AskWorkbook(this, m_data.dataDir, true);
@@ -55,6 +57,8 @@ void TFm_BidMain::ExportExcelCommand()
 
 void TFm_BidMain::ImportExcelCommand()
 {
+    if (m_inShowSequence)
+        return; // no command while the data is being checked
     if (!m_data.table || !m_data.table->IsOpen())
         return;
     const std::string file = askWorkbookFile ? askWorkbookFile(false) : AskWorkbook(this, m_data.dataDir, false);

@@ -77,6 +77,8 @@ bool TFm_BidMain::OpenPriceLibrary(library::PriceLibrary& priceLibrary)
 
 void TFm_BidMain::LibrarySettingsCommand()
 {
+    if (m_inShowSequence)
+        return; // no command while the data is being checked
     library::LibraryConfig config = library::LoadLibraryConfig();
     config.password = m_libraryPassword;
     int projects = library::LoadFillProjects();
@@ -104,6 +106,8 @@ void TFm_BidMain::LibrarySettingsCommand()
 
 void TFm_BidMain::LibraryRecordCommand()
 {
+    if (m_inShowSequence)
+        return; // no command while the data is being checked
     if (!m_data.table || !m_data.table->IsOpen())
         return;
     std::vector<library::LibraryEntry> entries;
@@ -142,6 +146,8 @@ void TFm_BidMain::LibraryRecordCommand()
 
 void TFm_BidMain::LibraryFillCommand()
 {
+    if (m_inShowSequence)
+        return; // no command while the data is being checked
     if (!m_panel || !m_data.table || !m_data.table->IsOpen())
         return;
     library::PriceLibrary priceLibrary;
@@ -187,6 +193,8 @@ void TFm_BidMain::LibraryFillCommand()
 
 void TFm_BidMain::LibraryHistoryCommand()
 {
+    if (m_inShowSequence)
+        return; // no command while the data is being checked
     if (!m_panel || m_tabs->currentIndex() != kTabNae || !m_panel->List().GoToRow(m_panel->CursorRow()))
         return;
     const store::RecordSet& t = m_data.table->Table();

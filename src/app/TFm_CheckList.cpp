@@ -118,7 +118,7 @@ bool TFm_CheckList::DefaultPrinter(QPrinter& printer)
         return true;
     // Without a printer the list goes to a PDF file of the user's choice, as reports do.
     const QString file =
-        QFileDialog::getSaveFileName(this, QStringLiteral("PDF로 인쇄"), QString(), QStringLiteral("PDF (*.pdf)"));
+        QFileDialog::getSaveFileName(this, QStringLiteral("PDF로 인쇄"), startDirectory, QStringLiteral("PDF (*.pdf)"));
     if (file.isEmpty())
         return false;
     printer.setOutputFormat(QPrinter::PdfFormat);

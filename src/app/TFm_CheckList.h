@@ -26,6 +26,8 @@ public:
     std::function<void(const statement::Finding&)> goToLine;
     // Prepares the printer; false cancels. Tests answer instead.
     std::function<bool(QPrinter&)> choosePrinter;
+    // Where the PDF file dialog opens: the data directory.
+    QString startDirectory;
 
     // The list as the printed page shows it (HTML).
     QString PrintText() const;

@@ -81,11 +81,12 @@ int main(int argc, char** argv)
     if (const char* shot = std::getenv("BID_SCREENSHOT"); shot && *shot) {
         const QString file = QFile::decodeName(shot);
         QObject::connect(&window, &app::TFm_BidMain::ShowSequenceFinished, &window, [&window, file](bool ok) {
+            // The tab first: changing it loads its view with the cursor on the first row.
+            if (const char* tab = std::getenv("BID_SCREENSHOT_TAB"); ok && tab)
+                window.MainTabs()->setCurrentIndex(std::atoi(tab));
             const char* row = std::getenv("BID_SCREENSHOT_ROW");
             if (ok && row && window.Panel())
                 window.Panel()->SetCursorRow(std::atoi(row));
-            if (const char* tab = std::getenv("BID_SCREENSHOT_TAB"); ok && tab)
-                window.MainTabs()->setCurrentIndex(std::atoi(tab));
             // Let the maximised window settle and paint first.
             if (std::getenv("BID_SCREENSHOT_CALC")) {
                 // The completion message is modal: the screen is saved from inside its loop, and

@@ -1,4 +1,8 @@
 #include "app/TFm_BidMain.h"
+#include "app/TFm_CheckList.h"
+#include "statement/ui/TBidPanel.h"
+#include "statement/ui/TargetAdjustDialog.h"
+#include "grid/TOrvGrid.h"
 #include "app/model/StartPasses.h"
 #include "store/FilePath.h"
 
@@ -9,6 +13,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTabWidget>
 #include <QMenuBar>
 #include <QTimer>
@@ -352,4 +357,86 @@ TEST(ShowSequenceTest, CommandsDuringTheCheckDoNothingAndCloseWaits)
     EXPECT_EQ(capture.shown, std::vector<std::string>{"확인|question|yesno|DAV-UZI 시스템을 종료하겠습니까?"});
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(window.menuBar()->isEnabled());
+}
+
+// The re-check after the diskette runs under a window that already shows the statement: none of the
+// later commands (their menu items, keys and the direct calls) acts while it runs.
+TEST(ShowSequenceTest, LaterCommandsDuringTheRecheckDoNothing)
+{
+    TempDir dir;
+    TempDir medium;
+    fixture::WriteBid(dir.str(), {{"U ", 1, "1", 0, 0, "가설공사"}, {"U ", 2, "2", 2, 0, "비계"}});
+    fixture::WriteMem(dir.str(), "1");
+    MessageCapture capture;
+    app::TFm_BidMain window(app::StartOptions{dir.str(), 1280});
+    ASSERT_TRUE(ShowAndWait(window));
+    window.CalculateCommand(); // one undo step and the run's backup
+    window.UndoCommand();                 // and one to repeat
+    ASSERT_EQ(window.History().RedoCount(), 1u);
+    ASSERT_EQ(window.History().UndoCount(), 0u);
+
+    int asked = 0;
+    window.runCheckList = [&](app::TFm_CheckList&) { ++asked; };
+    window.chooseBackup = [&](const std::vector<statement::BackupEntry>&) { ++asked; return -1; };
+    window.runTargetAdjust = [&](statement::TargetAdjustDialog&) { ++asked; };
+    window.askWorkbookFile = [&](bool) { ++asked; return std::string(); };
+    window.askLibrarySettings = [&](library::LibraryConfig&, int&) { ++asked; return false; };
+    window.showLibraryHistory = [&](const std::string&, const std::vector<library::HistoryEntry>&) { ++asked; };
+    window.reviewLibraryFill = [&](statement::ReviewList&) { ++asked; return false; };
+    window.askProjectFolder = [&] { ++asked; return QString(); };
+    window.askSubmissionFolder = [&] { return medium.str(); };
+
+    bool fired = false;
+    std::size_t shownBefore = 0;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (fired || !window.Checking())
+            return;
+        fired = true;
+        shownBefore = capture.shown.size();
+        QApplication::setActiveWindow(&window);
+        // As the user would: the keys of the menus and of the grid.
+        QWidget* grid = window.Panel() ? static_cast<QWidget*>(window.Panel()->XGrid()) : &window;
+        for (QWidget* target : {static_cast<QWidget*>(&window), grid}) {
+            QTest::keyClick(target, Qt::Key_K, Qt::ControlModifier);
+            QTest::keyClick(target, Qt::Key_Y, Qt::ControlModifier);
+            QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+            QTest::keyClick(target, Qt::Key_O, Qt::ControlModifier);
+            QTest::keyClick(target, Qt::Key_F9);
+            QTest::keyClick(target, Qt::Key_F3);
+        }
+        // And every command called straight.
+        window.SubmissionCheckCommand();
+        window.RestoreCommand();
+        window.TargetAdjustCommand();
+        window.ExportExcelCommand();
+        window.ImportExcelCommand();
+        window.LibrarySettingsCommand();
+        window.LibraryRecordCommand();
+        window.LibraryFillCommand();
+        window.LibraryHistoryCommand();
+        window.RedoCommand();
+        window.UndoCommand();
+        window.OpenCommand();
+        window.ProjectInfoDialog();
+        window.InputTypeDialog();
+        window.ToggleInputType();
+    });
+    poll.start();
+    QSignalSpy finished(&window, &app::TFm_BidMain::ShowSequenceFinished);
+    window.DiskCommand();
+    poll.stop();
+    ASSERT_TRUE(fired);
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_TRUE(finished.at(0).at(0).toBool()); // the check completed
+    EXPECT_NE(window.Panel(), nullptr);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(window.InputType(), 1);
+    EXPECT_EQ(window.History().RedoCount(), 1u);
+    EXPECT_EQ(window.History().UndoCount(), 0u);
+    EXPECT_EQ(capture.shown.size(), shownBefore) << capture.shown.back();
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(medium.str()) / "BID.DBF"));
+    capture.answers = {app::MessageAnswer::Yes};
+    window.close();
 }

@@ -1,5 +1,7 @@
 #include "app/RecentProjects.h"
+#include "app/TFm_BidDisk.h"
 #include "app/TFm_BidMain.h"
+#include "app/TFm_CheckList.h"
 #include "grid/TOrvGrid.h"
 #include "statement/ui/TBidPanel.h"
 #include "store/BidTable.h"
@@ -10,11 +12,24 @@
 #include "TempDir.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 
 using apptest::MessageCapture;
+using app::MainButtons;
 using app::TFm_BidMain;
 using fixture::Line;
 
@@ -230,4 +245,200 @@ TEST(ScreenTrustTest, RecentListKeepsEightOnceEach)
     EXPECT_EQ(list.size(), 8);
     EXPECT_EQ(list.front(), QStringLiteral("/p5"));
     EXPECT_EQ(list.count(QStringLiteral("/p5")), 1);
+}
+
+// At 800, 1024 and 1280 pixels the header and the tool bar keep every text that carries
+// information: the total whole, the data path never squeezed to nothing (elided in the middle, the
+// whole path in its tooltip), no label past the header's edge, no button text cut, no control over
+// another.
+TEST(ScreenTrustTest, HeaderAndToolBarKeepEveryTextAtNarrowWidths)
+{
+    TempDir root;
+    const std::filesystem::path deep =
+        root.path() / "2024년도 발주공사" / "가나시 종합복지관 신축공사 입찰서류" / "최종 제출본";
+    std::filesystem::create_directories(deep);
+    std::vector<Line> lines;
+    for (int i = 1; i <= 3; ++i)
+        lines.push_back(Line("U ", i, "1", 1, 0, "품목" + std::to_string(i)));
+    fixture::WriteBid(deep.string(), lines);
+    fixture::WriteMem(deep.string(), "1");
+    MessageCapture capture;
+    TFm_BidMain window(app::StartOptions{deep.string(), 1280});
+    ASSERT_TRUE(ShowAndWait(window));
+    window.setWindowState(Qt::WindowNoState);
+    const QString path = QString::fromStdString(deep.string());
+    const auto fits = [](const QLabel* label) {
+        return label->fontMetrics().horizontalAdvance(label->text()) <= label->width();
+    };
+    for (const char* total : {"597,259,678,074", "999,999,999,999,999"}) {
+        window.SetTotalAmount(total);
+        for (const int width : {800, 1024, 1280}) {
+            for (int inputType : {1, 0}) {
+                if (window.InputType() != inputType)
+                    window.ToggleInputType();
+                window.resize(width, 600);
+                QApplication::processEvents();
+                SCOPED_TRACE(std::string(total) + " at " + std::to_string(width) + ", input type " +
+                             std::to_string(inputType));
+                EXPECT_LE(window.width(), width); // nothing makes the window wider than the screen
+                const QWidget* header = window.HeaderPanel();
+                const QLabel* amount = window.TotalLabel();
+                EXPECT_EQ(amount->text(), QString::fromLatin1(total));
+                EXPECT_TRUE(fits(amount));
+                for (const QLabel* label : header->findChildren<QLabel*>()) {
+                    EXPECT_LE(label->geometry().right(), header->contentsRect().right())
+                        << label->objectName().toStdString();
+                    EXPECT_GE(label->x(), 0) << label->objectName().toStdString();
+                }
+                const QLabel* pathLabel = window.PathLabel();
+                EXPECT_GE(pathLabel->width(), 200);
+                EXPECT_TRUE(pathLabel->text() == path || pathLabel->toolTip() == path);
+                EXPECT_TRUE(fits(pathLabel));
+                // The path and the total do not overlap.
+                const auto* caption = window.findChild<QLabel*>(QStringLiteral("C_Lbl_TotalCaption"));
+                EXPECT_FALSE(pathLabel->geometry().intersects(caption->geometry()));
+                EXPECT_FALSE(pathLabel->geometry().intersects(amount->geometry()));
+                EXPECT_FALSE(caption->geometry().intersects(amount->geometry()));
+                // The buttons: every line of a caption whole, side by side without overlap.
+                QRect previous;
+                const MainButtons& b = window.Buttons();
+                for (const QToolButton* button : {b.exit, b.report, b.info, b.disk, b.check}) {
+                    for (const QString& line : button->text().split(QLatin1Char('\n')))
+                        EXPECT_LE(button->fontMetrics().horizontalAdvance(line) + 6, button->width())
+                            << line.toStdString();
+                    EXPECT_FALSE(button->geometry().intersects(previous)) << button->objectName().toStdString();
+                    previous = button->geometry();
+                }
+                const QTabWidget* tabs = window.MainTabs();
+                EXPECT_LT(previous.right(), tabs->x());
+                EXPECT_LE(tabs->geometry().right(), tabs->parentWidget()->width());
+                const QWidget* sheet = tabs->currentWidget();
+                for (const QToolButton* button : sheet->findChildren<QToolButton*>()) {
+                    if (!button->isVisible())
+                        continue;
+                    EXPECT_LE(button->geometry().right(), sheet->width()) << button->text().toStdString();
+                    EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 6, button->width())
+                        << button->text().toStdString();
+                }
+                if (const char* shots = std::getenv("BID_TEST_SHOTS"))
+                    window.grab().save(QStringLiteral("%1/header-%2-%3-%4.png")
+                                           .arg(QString::fromLocal8Bit(shots))
+                                           .arg(width)
+                                           .arg(inputType)
+                                           .arg(QString::fromLatin1(total).size()));
+            }
+        }
+    }
+    capture.answers = {app::MessageAnswer::Yes};
+    window.close();
+}
+
+namespace {
+
+// Answers the modal dialogs that open while `run` runs: a file dialog is noted (the directory it
+// shows) and cancelled; any other dialog is handed to `other` once, then cancelled.
+QStringList FileDialogDirectories(const std::function<void()>& run, const std::function<void(QWidget*)>& other)
+{
+    QStringList seen;
+    QWidget* handled = nullptr;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            seen << files->directory().absolutePath();
+            files->reject();
+        } else if (modal != handled) {
+            handled = modal;
+            other(modal);
+        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->reject();
+        }
+    });
+    poll.start();
+    run();
+    return seen;
+}
+
+} // namespace
+
+// The folder for the diskette and the PDF file of the check list are asked for in the data
+// directory, not wherever the program was started.
+TEST(ScreenTrustTest, FileDialogsOpenInTheDataDirectory)
+{
+    TempDir dir;
+    WriteItems(dir, 3);
+    MessageCapture capture;
+    TFm_BidMain window(app::StartOptions{dir.str(), 1280});
+    ASSERT_TRUE(ShowAndWait(window));
+    const QString data = QString::fromStdString(dir.str());
+    ASSERT_NE(QDir::currentPath(), data);
+
+    const QStringList disk = FileDialogDirectories(
+        [&] { EXPECT_TRUE(window.askSubmissionFolder().empty()); },
+        [](QWidget* modal) {
+            auto* dialog = qobject_cast<app::TFm_BidDisk*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->OtherFolder()->setChecked(true);
+            dialog->OkButton()->setFocus();
+            // Out of the poll's own slot, which does not fire again inside itself.
+            QTimer::singleShot(0, dialog, [dialog] { QTest::keyClick(dialog->OkButton(), Qt::Key_Return); });
+        });
+    EXPECT_EQ(disk, QStringList{data});
+
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed: the check list prints without a file dialog";
+    int lists = 0;
+    window.runCheckList = [&](app::TFm_CheckList& list) {
+        ++lists;
+        const QStringList pdf = FileDialogDirectories([&] { list.Print(); }, [](QWidget*) {});
+        EXPECT_EQ(pdf, QStringList{data});
+    };
+    window.SubmissionCheckCommand();
+    EXPECT_EQ(lists, 1);
+    capture.answers = {app::MessageAnswer::Yes};
+    window.close();
+}
+
+// A read-only BID.DBF: the start stops with a message in Korean throughout and the window reports
+// the failure, which the program turns into exit status 1.
+TEST(ScreenTrustTest, ReadOnlyFilesStopTheStartWithAKoreanMessage)
+{
+    {
+        const char* name = "BID.DBF";
+        TempDir dir;
+        WriteItems(dir, 3);
+        std::filesystem::permissions(dir.file(name), std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                                         std::filesystem::perms::others_read);
+        MessageCapture capture;
+        bool failed = false;
+        {
+            TFm_BidMain window(app::StartOptions{dir.str(), 1280});
+            if (window.Data().started) {
+                QSignalSpy finished(&window, &TFm_BidMain::ShowSequenceFinished);
+                window.show();
+                ASSERT_TRUE(finished.wait(10000));
+                failed = !finished.at(0).at(0).toBool() && window.DataFailed();
+            } else {
+                failed = true;
+            }
+        }
+        EXPECT_TRUE(failed);
+        ASSERT_FALSE(capture.shown.empty());
+        // The first box gives the reason; the ones after it are the program's own closing texts.
+        for (std::string text : {capture.shown.front().substr(capture.shown.front().rfind('|') + 1)}) {
+            // Apart from the path and the file names, no Latin word: no system text in English.
+            for (const std::string& known : {dir.str(), std::string("BID.DBF"), std::string("BID.MEM"),
+                                             std::string("Bid.MEM"), std::string("Error")}) {
+                for (std::size_t at = text.find(known); at != std::string::npos; at = text.find(known))
+                    text.erase(at, known.size());
+            }
+            int letters = 0;
+            for (char c : text)
+                letters += (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ? 1 : 0;
+            EXPECT_EQ(letters, 0) << text;
+        }
+    }
 }
