@@ -569,11 +569,13 @@ bool DbfFile::Create(const std::string& path, std::vector<DbfField> fields, std:
 
 int DbfFile::FieldIndex(std::string_view name) const
 {
+    // Field names are ASCII; the letters are compared upper-cased by hand, without the C
+    // library's locale, as every field access by name passes here.
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
         const std::string& n = m_fields[i].name;
         if (n.size() == name.size() &&
             std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
-                return a == std::toupper(static_cast<unsigned char>(b));
+                return a == (b >= 'a' && b <= 'z' ? static_cast<char>(b - 'a' + 'A') : b);
             }))
             return static_cast<int>(i);
     }
