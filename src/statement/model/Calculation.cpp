@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <algorithm>
 #include <stdexcept>
 #include <vector>
@@ -49,13 +50,19 @@ struct FieldMap {
 // one division by an exact power of ten gives the correctly rounded value, as the engine's
 // conversion does); any other text (a "+", stars, more digits) goes through the engine, which also
 // rejects what is not a number.
-double ReadNumber(const store::WorkArea& area, const char* record, const store::DbfField& layout, int field)
+// `blank` is set when the field holds only blanks (its value is then 0).
+double ReadNumber(const store::WorkArea& area, const char* record, const store::DbfField& layout, int field,
+                  bool& blank)
 {
     const std::string_view text(record + layout.offset, static_cast<std::size_t>(layout.width));
+    // Numbers stand right-aligned behind a run of blanks, skipped eight at a time.
     std::size_t i = 0;
+    while (i + 8 <= text.size() && std::memcmp(text.data() + i, "        ", 8) == 0)
+        i += 8;
     while (i < text.size() && text[i] == ' ')
         ++i;
-    if (i == text.size())
+    blank = i == text.size();
+    if (blank)
         return 0;
     const bool negative = text[i] == '-';
     if (negative)
@@ -178,8 +185,9 @@ Line ReadLine(const store::WorkArea& area, const FieldMap& fields)
         const store::DbfField& f = layout[static_cast<std::size_t>(field)];
         return std::string_view(record + f.offset, static_cast<std::size_t>(f.width));
     };
+    bool blank = false;
     auto number = [&](int field) {
-        return ReadNumber(area, record, layout[static_cast<std::size_t>(field)], field);
+        return ReadNumber(area, record, layout[static_cast<std::size_t>(field)], field, blank);
     };
     Line line;
     line.recno = area.RecNo();
@@ -192,10 +200,9 @@ Line ReadLine(const store::WorkArea& area, const FieldMap& fields)
     line.quantity = number(fields.quantity);
     line.unitFilled = bytes(fields.unit).find_first_not_of(' ') != std::string_view::npos;
     for (int f = 0; f < kNumCount; ++f) {
-        const int index = fields.num[static_cast<std::size_t>(f)];
-        if (bytes(index).find_first_not_of(' ') == std::string_view::npos)
+        line.stored[static_cast<std::size_t>(f)] = number(fields.num[static_cast<std::size_t>(f)]);
+        if (blank)
             line.blank = static_cast<std::uint16_t>(line.blank | (1u << f));
-        line.stored[static_cast<std::size_t>(f)] = number(index);
     }
     line.value = line.stored;
     return line;
