@@ -258,6 +258,9 @@ bool ParseNumericField(std::string_view text, double& value)
 {
     std::size_t begin = 0;
     std::size_t end = text.size();
+    // Numbers stand right-aligned behind a run of blanks, skipped eight at a time.
+    while (begin + 8 <= end && std::memcmp(text.data() + begin, "        ", 8) == 0)
+        begin += 8;
     while (begin < end && text[begin] == ' ')
         ++begin;
     while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\0'))
@@ -267,38 +270,29 @@ bool ParseNumericField(std::string_view text, double& value)
         return true;
     }
     std::string_view t = text.substr(begin, end - begin);
-    std::size_t i = 0;
-    if (t[0] == '-' || t[0] == '+')
-        i = 1;
-    bool digits = false;
+    // One pass: the characters are checked (digits and at most one point after an optional sign)
+    // while the digits are read. Up to 15 digits they read as an exact integer and one division by
+    // an exact power of ten gives the correctly rounded value; longer texts go through from_chars.
+    std::size_t i = t[0] == '-' || t[0] == '+' ? 1 : 0;
+    std::uint64_t mantissa = 0;
+    int count = 0;
+    int fraction = 0;
     bool point = false;
     for (; i < t.size(); ++i) {
         const char c = t[i];
         if (c >= '0' && c <= '9') {
-            digits = true;
+            if (count < 19)
+                mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            ++count;
+            fraction += point ? 1 : 0;
         } else if (c == '.' && !point) {
             point = true;
         } else {
             return false;
         }
     }
-    if (!digits)
+    if (count == 0)
         return false;
-    // Up to 15 digits the digits read as an exact integer and one division by an exact power of
-    // ten gives the correctly rounded value; longer texts go through from_chars.
-    std::uint64_t mantissa = 0;
-    int count = 0;
-    int fraction = 0;
-    bool afterPoint = false;
-    for (char c : t) {
-        if (c == '.') {
-            afterPoint = true;
-        } else if (c >= '0' && c <= '9') {
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-            ++count;
-            fraction += afterPoint ? 1 : 0;
-        }
-    }
     if (count <= 15) {
         static const double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         value = static_cast<double>(mantissa) / kPowers[fraction];
@@ -569,11 +563,13 @@ bool DbfFile::Create(const std::string& path, std::vector<DbfField> fields, std:
 
 int DbfFile::FieldIndex(std::string_view name) const
 {
+    // Field names are ASCII; the letters are compared upper-cased by hand, without the C
+    // library's locale, as every field access by name passes here.
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
         const std::string& n = m_fields[i].name;
         if (n.size() == name.size() &&
             std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
-                return a == std::toupper(static_cast<unsigned char>(b));
+                return a == (b >= 'a' && b <= 'z' ? static_cast<char>(b - 'a' + 'A') : b);
             }))
             return static_cast<int>(i);
     }

@@ -277,11 +277,26 @@ struct Str : Node {
             decimals->Eval(record, d);
             places = static_cast<int>(ClampToLong(d.number, 0, 15));
         }
-        std::string text = FixedDecimal(n.number, places);
-        if (static_cast<int>(text.size()) > width)
+        // A whole number without decimals (every sequence number of an index key) is written
+        // straight into its padded text, as FixedDecimal would write it.
+        char buffer[24];
+        std::string formatted;
+        std::string_view digits;
+        if (places == 0 && std::fabs(n.number) < 1e15 && n.number == std::trunc(n.number)) {
+            const auto written = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(n.number));
+            digits = std::string_view(buffer, static_cast<std::size_t>(written.ptr - buffer));
+        } else {
+            formatted = FixedDecimal(n.number, places);
+            digits = formatted;
+        }
+        std::string text;
+        if (static_cast<int>(digits.size()) > width) {
             text.assign(static_cast<std::size_t>(width), '*'); // str() shows an overflow as stars
-        else
-            text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+        } else {
+            text.reserve(static_cast<std::size_t>(width));
+            text.append(static_cast<std::size_t>(width) - digits.size(), ' ');
+            text.append(digits);
+        }
         out.setOwn(std::move(text));
     }
     NodePtr number, length, decimals;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace store {
 
@@ -79,6 +80,23 @@ void IndexTag::Invalidate()
 
 std::size_t IndexTag::PositionOf(std::uint32_t recno) const
 {
+    if (m_positionsVersion == m_version && recno >= 1 && recno <= m_positions.size()) {
+        const std::size_t position = m_positions[recno - 1];
+        if (position < m_sorted.size() && m_sorted[position] == recno)
+            return position; // a record is in the order once: this is where lower_bound lands
+    }
+    if (m_lookupsVersion != m_version) {
+        m_lookupsVersion = m_version;
+        m_lookups = 0;
+    }
+    // A few lookups between changes of the order search; many at one version pay for the table.
+    if (++m_lookups == 64 && m_sorted.size() < std::numeric_limits<std::uint32_t>::max()) {
+        m_positions.assign(m_keyLength == 0 ? 0 : m_keys.size() / m_keyLength, 0);
+        for (std::size_t p = 0; p < m_sorted.size(); ++p)
+            if (m_sorted[p] >= 1 && m_sorted[p] <= m_positions.size())
+                m_positions[m_sorted[p] - 1] = static_cast<std::uint32_t>(p);
+        m_positionsVersion = m_version;
+    }
     auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), recno,
                                [this](std::uint32_t a, std::uint32_t b) { return Less(a, b); });
     return static_cast<std::size_t>(it - m_sorted.begin());

@@ -62,6 +62,13 @@ private:
     std::vector<std::uint32_t> m_sorted; // record numbers in key order
     std::uint64_t m_version = 0;
     bool m_built = false;
+    // Position of every record (by record number), for records looked up again and again while the
+    // order stands still (a run writing its lines back one by one). Built once enough lookups were
+    // made at one version; every answer is checked against m_sorted before it is used.
+    mutable std::vector<std::uint32_t> m_positions;
+    mutable std::uint64_t m_positionsVersion = ~std::uint64_t{0};
+    mutable std::uint64_t m_lookupsVersion = ~std::uint64_t{0};
+    mutable std::uint32_t m_lookups = 0;
 };
 
 } // namespace store

@@ -692,7 +692,9 @@ void WorkArea::SetNumber(int field, double value)
     if (m_state == State::Browse)
         Edit();
     const DbfField& f = Fields()[static_cast<std::size_t>(field)];
-    std::string text;
+    // The text of a number is wider than a string keeps in place; one buffer per thread spares a
+    // heap allocation for every amount written.
+    thread_local std::string text;
     if (f.type == 'N' || f.type == 'F') {
         if (!FormatNumericField(value, f.width, f.decimals, text))
             throw StoreError(Path() + ": 값 " + (std::isfinite(value) ? FixedDecimal(value, f.decimals) : std::string("?")) + "이(가) 숫자 필드 " + f.name + "(" +

@@ -37,7 +37,11 @@ std::string LevelErrorText(const WorkArea& area, const char* levelField)
 
 bool ReadLevel(std::string_view text, int& level)
 {
-    const std::string t = statement::TrimmedText(text);
+    // Trimmed of blanks in place: every line's level passes here several times at start.
+    const std::size_t first = text.find_first_not_of(' ');
+    const std::string_view t = first == std::string_view::npos
+                                   ? std::string_view()
+                                   : text.substr(first, text.find_last_not_of(' ') - first + 1);
     if (t.empty() || t.size() > 9)
         return false;
     int value = 0;

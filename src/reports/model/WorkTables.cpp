@@ -11,6 +11,8 @@
 
 #include <array>
 #include <filesystem>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace reports {
@@ -143,11 +145,59 @@ bool CreateWorkTable(ReportKind kind, const std::string& baseName, const std::st
 
 namespace {
 
+// Field numbers of a table looked up once per build rather than by name on every get and set; a
+// name the table lacks keeps -1 and goes through the name lookup, which reports it.
+class FieldCache {
+public:
+    explicit FieldCache(store::RecordSet& set) : m_set(set) {}
+    int operator()(const char* name)
+    {
+        for (const auto& [known, index] : m_known)
+            if (known == name)
+                return index;
+        const int index = m_set.Area().FieldIndex(name);
+        m_known.emplace_back(name, index);
+        return index;
+    }
+    std::string GetString(const char* name)
+    {
+        const int index = (*this)(name);
+        return index >= 0 ? m_set.Area().GetString(index) : m_set.GetString(name);
+    }
+    double GetFloat(const char* name)
+    {
+        const int index = (*this)(name);
+        return index >= 0 ? m_set.Area().GetNumber(index) : m_set.GetFloat(name);
+    }
+    void SetString(const char* name, const std::string& value)
+    {
+        const int index = (*this)(name);
+        if (index >= 0)
+            m_set.Area().SetString(index, value);
+        else
+            m_set.SetString(name, value);
+    }
+    void SetFloat(const char* name, double value)
+    {
+        const int index = (*this)(name);
+        if (index >= 0)
+            m_set.Area().SetNumber(index, value);
+        else
+            m_set.SetFloat(name, value);
+    }
+
+private:
+    store::RecordSet& m_set;
+    std::vector<std::pair<const char*, int>> m_known; // by the address of the name constant
+};
+
 bool FillWorkTable(ReportKind kind, int firstPage, const ReportState& state, store::TOrvTable& bid,
                    store::TOrvTable& work)
 {
     store::RecordSet& w = work.Table();
     store::RecordSet& t = bid.Table();
+    FieldCache tf(t);
+    FieldCache wf(w);
 
     const std::string part = ReportPart(state);
     const std::string fixedPrice = cp949::Literal("단가고정");
@@ -157,9 +207,9 @@ bool FillWorkTable(ReportKind kind, int firstPage, const ReportState& state, sto
     std::array<long double, 4> totals{}; // amount, material, labour, expense
 
     for (t.First(); !t.Eof(); t.Next()) {
-        const std::string rawPart = t.GetString(store::F_PART);
+        const std::string rawPart = tf.GetString(store::F_PART);
         const std::string trimmedPart = statement::TrimmedText(rawPart);
-        const std::string level = t.GetString(store::F_LVL);
+        const std::string level = tf.GetString(store::F_LVL);
         bool selected = false;
         bool counted = false;
         switch (kind) {
@@ -168,7 +218,7 @@ bool FillWorkTable(ReportKind kind, int firstPage, const ReportState& state, sto
             counted = level == "1";
             break;
         case kSummaryStatement:
-            selected = trimmedPart == part && t.GetString(store::F_REMK).find('*') != std::string::npos;
+            selected = trimmedPart == part && tf.GetString(store::F_REMK).find('*') != std::string::npos;
             counted = level == "0" || level == "1";
             break;
         default:
@@ -179,11 +229,11 @@ bool FillWorkTable(ReportKind kind, int firstPage, const ReportState& state, sto
         if (!selected)
             continue;
         if (counted) {
-            totals[0] += t.GetFloat(store::F_COST);
+            totals[0] += tf.GetFloat(store::F_COST);
             if (kind == kBidStatementSplit) {
-                totals[1] += t.GetFloat(store::F_MA);
-                totals[2] += t.GetFloat(store::F_LA);
-                totals[3] += t.GetFloat(store::F_EQ);
+                totals[1] += tf.GetFloat(store::F_MA);
+                totals[2] += tf.GetFloat(store::F_LA);
+                totals[3] += tf.GetFloat(store::F_EQ);
             }
         }
         if (++counter > kLinesPerPage) {
@@ -192,34 +242,34 @@ bool FillWorkTable(ReportKind kind, int firstPage, const ReportState& state, sto
         }
         const int indent = std::max(1, LevelNumber(t));
         w.Append();
-        w.SetString("F_DES", std::string(static_cast<std::size_t>(indent), ' ') + t.GetString(store::F_DES));
-        w.SetString("F_SIZE", t.GetString(store::F_SIZE));
-        w.SetFloat("F_COST", t.GetFloat(store::F_COST));
-        const bool fixed = statement::TrimmedText(t.GetString(store::F_3SW)) == "*";
+        wf.SetString("F_DES", std::string(static_cast<std::size_t>(indent), ' ') + tf.GetString(store::F_DES));
+        wf.SetString("F_SIZE", tf.GetString(store::F_SIZE));
+        wf.SetFloat("F_COST", tf.GetFloat(store::F_COST));
+        const bool fixed = statement::TrimmedText(tf.GetString(store::F_3SW)) == "*";
         if (kind == kSummaryLedger) {
-            w.SetString("F_BIGO", t.GetString(store::F_BIGO));
+            wf.SetString("F_BIGO", tf.GetString(store::F_BIGO));
         } else {
-            w.SetString("F_BIGO", fixed ? fixedPrice : t.GetString(store::F_BIGO));
+            wf.SetString("F_BIGO", fixed ? fixedPrice : tf.GetString(store::F_BIGO));
         }
         if (kind == kSummaryStatement) {
-            const double qty = t.GetFloat(store::F_QQTY);
-            const double headingQty = t.GetFloat(store::F_TQTY);
+            const double qty = tf.GetFloat(store::F_QQTY);
+            const double headingQty = tf.GetFloat(store::F_TQTY);
             if (qty != 0 || headingQty == 0 || headingQty == 1) {
-                w.SetFloat("F_QQTY", 1);
+                wf.SetFloat("F_QQTY", 1);
             } else {
-                w.SetFloat("F_QQTY", headingQty);
-                w.SetFloat("F_PRIC", t.GetFloat(store::F_PRIC));
+                wf.SetFloat("F_QQTY", headingQty);
+                wf.SetFloat("F_PRIC", tf.GetFloat(store::F_PRIC));
             }
-            w.SetString("F_QUNIT", lumpSum);
+            wf.SetString("F_QUNIT", lumpSum);
         } else if (kind != kSummaryLedger) {
-            w.SetFloat("F_QQTY", t.GetFloat(store::F_QQTY));
-            w.SetString("F_QUNIT", t.GetString(store::F_QUNIT));
-            w.SetFloat("F_PRIC", t.GetFloat(store::F_PRIC));
+            wf.SetFloat("F_QQTY", tf.GetFloat(store::F_QQTY));
+            wf.SetString("F_QUNIT", tf.GetString(store::F_QUNIT));
+            wf.SetFloat("F_PRIC", tf.GetFloat(store::F_PRIC));
             if (kind == kBidStatementSplit)
                 for (const char* f : {store::F_MA0, store::F_MA, store::F_LA0, store::F_LA, store::F_EQ0, store::F_EQ})
-                    w.SetFloat(f, t.GetFloat(f));
+                    wf.SetFloat(f, tf.GetFloat(f));
         }
-        w.SetFloat("F_PAGE", page);
+        wf.SetFloat("F_PAGE", page);
         w.Post();
     }
 

@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <algorithm>
 #include <stdexcept>
 #include <vector>
@@ -44,27 +45,52 @@ struct FieldMap {
     std::array<int, kNumCount> num{};
 };
 
-// The value of a numeric field. Amount fields hold whole won as plain digits, which are read here
-// directly (at most 15 digits: exact in a double, as the engine's conversion gives them); any
-// other text (decimals, a "+", stars) goes through the engine, which also rejects what is not a
-// number.
-double ReadNumber(const store::WorkArea& area, int field)
+// The value of a numeric field from the bytes of the current record. Amounts, prices and
+// quantities hold plain digits with at most one point (at most 15 digits: exact as an integer, and
+// one division by an exact power of ten gives the correctly rounded value, as the engine's
+// conversion does); any other text (a "+", stars, more digits) goes through the engine, which also
+// rejects what is not a number.
+// `blank` is set when the field holds only blanks (its value is then 0).
+double ReadNumber(const store::WorkArea& area, const char* record, const store::DbfField& layout, int field,
+                  bool& blank)
 {
-    const std::string_view text = area.FieldBytes(field);
-    std::size_t i = text.find_first_not_of(' ');
-    if (i == std::string_view::npos)
+    const std::string_view text(record + layout.offset, static_cast<std::size_t>(layout.width));
+    // Numbers stand right-aligned behind a run of blanks, skipped eight at a time.
+    std::size_t i = 0;
+    while (i + 8 <= text.size() && std::memcmp(text.data() + i, "        ", 8) == 0)
+        i += 8;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    blank = i == text.size();
+    if (blank)
         return 0;
     const bool negative = text[i] == '-';
     if (negative)
         ++i;
-    const std::size_t first = i;
-    std::int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = value * 10 + (text[i] - '0');
-    const std::size_t digits = i - first;
-    if (digits == 0 || digits > 15 || text.find_first_not_of(' ', i) != std::string_view::npos)
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int fraction = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            ++digits;
+            fraction += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    for (std::size_t j = i; j < text.size(); ++j)
+        if (text[j] != ' ')
+            return area.GetNumber(field);
+    if (digits == 0 || digits > 15)
         return area.GetNumber(field);
-    const double number = static_cast<double>(value);
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double number = static_cast<double>(mantissa) / kPowers[fraction];
     return negative ? -number : number;
 }
 
@@ -148,21 +174,30 @@ int LevelNumber(const Line& line)
 
 Line ReadLine(const store::WorkArea& area, const FieldMap& fields)
 {
+    const char* record = area.CurrentRecord();
+    const std::vector<store::DbfField>& layout = area.Fields();
+    auto bytes = [&](int field) {
+        const store::DbfField& f = layout[static_cast<std::size_t>(field)];
+        return std::string_view(record + f.offset, static_cast<std::size_t>(f.width));
+    };
+    bool blank = false;
+    auto number = [&](int field) {
+        return ReadNumber(area, record, layout[static_cast<std::size_t>(field)], field, blank);
+    };
     Line line;
     line.recno = area.RecNo();
-    line.part = area.GetString(fields.part);
-    line.seq = ReadNumber(area, fields.seq);
-    const std::string_view level = area.FieldBytes(fields.level);
-    const std::string_view nextLevel = area.FieldBytes(fields.nextLevel);
+    line.part = std::string(bytes(fields.part));
+    line.seq = number(fields.seq);
+    const std::string_view level = bytes(fields.level);
+    const std::string_view nextLevel = bytes(fields.nextLevel);
     line.level = level.empty() ? ' ' : level.front();
     line.nextLevel = nextLevel.empty() ? ' ' : nextLevel.front();
-    line.quantity = area.GetNumber(fields.quantity);
-    line.unitFilled = area.FieldBytes(fields.unit).find_first_not_of(' ') != std::string_view::npos;
+    line.quantity = number(fields.quantity);
+    line.unitFilled = bytes(fields.unit).find_first_not_of(' ') != std::string_view::npos;
     for (std::size_t f = 0; f < kNumCount; ++f) {
-        const int index = fields.num[f];
-        if (area.FieldBytes(index).find_first_not_of(' ') == std::string_view::npos)
+        line.stored[f] = number(fields.num[f]);
+        if (blank)
             line.blank = static_cast<std::uint16_t>(line.blank | (1u << f));
-        line.stored[f] = ReadNumber(area, index);
     }
     line.value = line.stored;
     return line;

@@ -27,15 +27,54 @@ bool SameAscii(const std::string& a, const char* b)
     return i == a.size() && !b[i];
 }
 
-// Walks the table from its first line; `visit` returns false to stop.
+// The search text without blanks, and a reusable buffer for a field without blanks: the search
+// is prepared once per find rather than once per line.
+class Matcher {
+public:
+    explicit Matcher(const std::string& search) : m_search(RemoveBlanks(search)) {}
+
+    bool Matches(std::string_view des, std::string_view size)
+    {
+        if (m_search.empty())
+            return false;
+        return ContainsText(m_search, WithoutBlanks(des)) || ContainsText(m_search, WithoutBlanks(size));
+    }
+
+private:
+    std::string_view WithoutBlanks(std::string_view s)
+    {
+        m_buffer.clear();
+        for (const char c : s)
+            if (c != ' ')
+                m_buffer.push_back(c);
+        return m_buffer;
+    }
+
+    std::string m_search;
+    std::string m_buffer;
+};
+
+// Walks the table from its first line; `visit` returns false to stop. The fields are read in place
+// by their numbers; only a matching line's texts are copied.
 template <typename Visit>
 void ForEachMatch(store::TOrvTable& table, const std::string& search, Visit visit)
 {
+    Matcher matcher(search);
     store::RecordSet& t = table.Table();
-    for (t.First(); !t.Eof(); t.Next()) {
-        const std::string des = t.GetString(store::F_DES);
-        const std::string size = t.GetString(store::F_SIZE);
-        if (LineMatches(des, size, search) && !visit(FoundLine{des, size, t.RecNo()}))
+    t.First();
+    if (t.Eof())
+        return;
+    const store::WorkArea& area = t.Area();
+    const int desField = area.FieldIndex(store::F_DES);
+    const int sizeField = area.FieldIndex(store::F_SIZE);
+    if (desField < 0 || sizeField < 0) {
+        (void)t.GetString(desField < 0 ? store::F_DES : store::F_SIZE); // throws: the field is missing
+        return;
+    }
+    for (; !t.Eof(); t.Next()) {
+        const std::string_view des = area.FieldBytes(desField);
+        const std::string_view size = area.FieldBytes(sizeField);
+        if (matcher.Matches(des, size) && !visit(FoundLine{std::string(des), std::string(size), t.RecNo()}))
             return;
     }
 }
@@ -64,10 +103,7 @@ std::string ReadFindDefault(const std::string& iniPath)
 
 bool LineMatches(const std::string& des, const std::string& size, const std::string& search)
 {
-    const std::string s = RemoveBlanks(search);
-    if (s.empty())
-        return false;
-    return ContainsText(s, RemoveBlanks(des)) || ContainsText(s, RemoveBlanks(size));
+    return Matcher(search).Matches(des, size);
 }
 
 bool AnyLineMatches(store::TOrvTable& table, const std::string& search)

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <map>
 #include <algorithm>
+#include <cstring>
 
 namespace statement {
 namespace {
@@ -43,6 +44,9 @@ constexpr double kSplitTolerance = 2;
 std::string TrimRight(std::string_view s)
 {
     std::size_t end = s.size();
+    // Text fields are padded with long runs of blanks, cut eight at a time.
+    while (end >= 8 && std::memcmp(s.data() + end - 8, "        ", 8) == 0)
+        end -= 8;
     while (end > 0 && (s[end - 1] == ' ' || s[end - 1] == '\0'))
         --end;
     return std::string(s.substr(0, end));
@@ -415,8 +419,10 @@ void CompareWithOriginal(const CheckSettings& settings, const std::vector<ScanLi
         keys.reserve(lines.size());
         for (const ScanLine& line : lines)
             keys.emplace_back(line.Key(), &line);
-        std::stable_sort(keys.begin(), keys.end(),
-                         [](const Keyed& x, const Keyed& y) { return x.first < y.first; });
+        // Lines in statement order are sorted already; a stable sort would leave them as they are.
+        const auto byKey = [](const Keyed& x, const Keyed& y) { return x.first < y.first; };
+        if (!std::is_sorted(keys.begin(), keys.end(), byKey))
+            std::stable_sort(keys.begin(), keys.end(), byKey);
         return keys;
     };
     const std::vector<Keyed> was = sorted(original);
