@@ -9,15 +9,14 @@
 // saved while its message is up.
 #include "app/BidApplication.h"
 #include "app/MessageLayer.h"
+#include "app/StartDirectory.h"
 #include "app/TFm_BidMain.h"
 #include "statement/ui/TBidPanel.h"
-#include "store/FilePath.h"
 
 #include <QTabWidget>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -64,15 +63,14 @@ int main(int argc, char** argv)
     app::BidApplication application(argc, argv);
     app::InstallStoreMessageSink();
 
-    const QStringList args = QCoreApplication::arguments();
-    QString dir = args.size() > 1 ? QDir::cleanPath(QFileInfo(args.at(1)).absoluteFilePath())
-                                  : QCoreApplication::applicationDirPath();
-    if (args.size() <= 1 && !store::FileExistsIn(QFile::encodeName(dir).toStdString(), "BID.DBF")) {
+    const auto askFolder = [] {
         // Not installed next to the data: the user points at the project.
-        dir = QFileDialog::getExistingDirectory(nullptr, QStringLiteral("공사 열기"), QDir::homePath());
-        if (dir.isEmpty())
-            return 0;
-    }
+        return QFileDialog::getExistingDirectory(nullptr, QStringLiteral("공사 열기"), QDir::homePath());
+    };
+    const QString dir = app::StartDirectory(QCoreApplication::arguments().mid(1),
+                                            QCoreApplication::applicationDirPath(), askFolder);
+    if (dir.isEmpty())
+        return 0;
 
     app::TFm_BidMain window(app::StartOptions{QFile::encodeName(dir).toStdString()});
     if (!window.Data().started)
