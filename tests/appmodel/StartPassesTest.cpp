@@ -130,8 +130,8 @@ TEST_F(StartPassesTest, LevelThatIsNotADigitIsReportedAndChangesNothing)
         // The third line is deleted: a start that fails must not have packed it away either.
         const std::string path = dir.str() + "/BID.DBF";
         std::string bytes = ReadFileBytes(path);
-        const std::size_t header = static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
-        const std::size_t length = static_cast<unsigned char>(bytes[10]) | (static_cast<unsigned char>(bytes[11]) << 8);
+        const std::size_t header = static_cast<std::size_t>(static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8));
+        const std::size_t length = static_cast<std::size_t>(static_cast<unsigned char>(bytes[10]) | (static_cast<unsigned char>(bytes[11]) << 8));
         bytes[header + 2 * length] = '*';
         WriteFileBytes(path, bytes);
         MessageRecorder messages;
