@@ -48,10 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (area->GoTop(); !area->Eof(); area->Skip(1)) {
         for (int f = 0; f < fields; ++f) {
             const std::string text = area->GetString(f);
-            std::string fault;
-            const auto strict = cp949::ToUtf8(text, &fault);
+            std::string codecFault;
+            const auto strict = cp949::ToUtf8(text, &codecFault);
             const std::string lossy = cp949::ToUtf8Lossy(text);
-            if (strict ? *strict != lossy : fault.find("offset") == std::string::npos)
+            if (strict ? *strict != lossy : codecFault.find("offset") == std::string::npos)
                 std::abort();
             try {
                 (void)area->GetNumber(f);
