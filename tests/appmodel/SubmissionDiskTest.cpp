@@ -2,52 +2,18 @@
 #include "app/model/StartUp.h"
 
 #include "BidFixture.h"
+#include "FileSizeLimit.h"
 #include "RecordingSink.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-
-#include <csignal>
-#include <filesystem>
-
 namespace {
-
-// Lowers the file size limit while it lives, so that writing a larger file fails midway as on a
-// full medium (SIGXFSZ ignored: the write fails with EFBIG instead of ending the process).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        if (bytes == 0)
-            return;
-        m_active = true;
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        if (!m_active)
-            return;
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    bool m_active = false;
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 std::vector<std::string> NamesIn(const std::string& dir)
 {
