@@ -327,3 +327,35 @@ TEST_F(SafetyTest, APriceEntryOnAFullDiskIsReportedAndWritesNothing)
     EXPECT_EQ(Records(Dbf()), priced);
     EXPECT_EQ(ReadFileBytes(Mem()), mem);
 }
+
+// The diskette command on a medium that fills up: the failure is shown instead of the completion,
+// the medium keeps its old pair, and the statement is shown again unchanged.
+TEST_F(SafetyTest, ADiskOnAFullMediumSaysSoAndKeepsTheOldPair)
+{
+    Open();
+    Commit();
+    const std::string dbf = Records(Dbf());
+    const std::string mem = ReadFileBytes(Mem());
+    TempDir target;
+    WriteFileBytes(target.file("BID.DBF"), "old table");
+    WriteFileBytes(target.file("BID.MEM"), "old memory");
+    m_window->askSubmissionFolder = [&] { return target.str(); };
+    m_capture.answers = {app::MessageAnswer::Yes}; // go on despite the check's findings
+    QSignalSpy finished(m_window.get(), &TFm_BidMain::ShowSequenceFinished);
+    {
+        FileSizeLimit limit(900);
+        m_window->DiskCommand();
+    }
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(10000));
+    ASSERT_EQ(m_capture.shown.size(), 2u);
+    EXPECT_EQ(m_capture.shown[1], "오류|error|ok|디스켓용량이 부족하거나 디스켓이 불량일 수 있습니다.");
+    EXPECT_EQ(ReadFileBytes(target.file("BID.DBF")), "old table");
+    EXPECT_EQ(ReadFileBytes(target.file("BID.MEM")), "old memory");
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(target.path()))
+        ++files;
+    EXPECT_EQ(files, 2); // no temporary file left on the medium
+    EXPECT_TRUE(m_window->Data().table->IsOpen());
+    EXPECT_EQ(Records(Dbf()), dbf);
+    EXPECT_EQ(ReadFileBytes(Mem()), mem);
+}
