@@ -1,6 +1,5 @@
 #include "app/model/SubmissionDisk.h"
 
-#include "statement/model/NumberFunctions.h"
 #include "store/FilePath.h"
 #include "store/MessageSink.h"
 #include "store/SaveFile.h"
