@@ -45,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     const int fields = static_cast<int>(area->Fields().size());
+    bool firstRecord = true;
     for (area->GoTop(); !area->Eof(); area->Skip(1)) {
         for (int f = 0; f < fields; ++f) {
             const std::string text = area->GetString(f);
@@ -53,11 +54,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const std::string lossy = cp949::ToUtf8Lossy(text);
             if (strict ? *strict != lossy : codecFault.find("offset") == std::string::npos)
                 std::abort();
+            // Numbers are read from numeric fields as the program does; the refusal of a text that
+            // is no number (an exception, slow under the sanitizers) is taken once per input.
+            const char type = area->Fields()[static_cast<std::size_t>(f)].type;
+            if (type != 'N' && type != 'F' && !firstRecord)
+                continue;
             try {
                 (void)area->GetNumber(f);
             } catch (const store::StoreError&) {
             }
         }
+        firstRecord = false;
     }
     if (area->CreateTag(store::kTagPS, store::kKeyPS, error)) {
         (void)area->SetFilter("F_PART=\"U1\"", error);

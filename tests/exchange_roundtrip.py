@@ -5,7 +5,9 @@ damaged and refused workbooks, which must leave BID.DBF as it was."""
 import io
 import json
 import os
+import resource
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -18,6 +20,15 @@ BIDCTL = sys.argv[1]
 
 def run(*args):
     p = subprocess.run([BIDCTL, *args], capture_output=True, text=True)
+    return p.returncode, p.stdout, p.stderr
+
+
+def limited_run(limit, *args):
+    """bidctl with files limited to `limit` bytes; SIGXFSZ ignored, so a write past it fails EFBIG."""
+    def limit_files():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    p = subprocess.run([BIDCTL, *args], capture_output=True, text=True, preexec_fn=limit_files)
     return p.returncode, p.stdout, p.stderr
 
 
@@ -181,6 +192,19 @@ def main():
         # Sheet names follow Excel's rules; export refuses nothing for odd sub-work names.
         code, _, err = run("export", d, "--xlsx", os.path.join(t, "no", "such", "dir.xlsx"))
         assert code == 1 and err, err
+
+        # A workbook that cannot be written whole is a failure that leaves the old workbook as it was
+        # and nothing beside it: a device as the target, a disk that fills up midway.
+        code, out, err = run("export", d, "--xlsx", "/dev/full")
+        assert code == 1 and "/dev/full" in err, (code, out, err)
+        kept = os.path.join(t, "kept", "statement.xlsx")
+        os.makedirs(os.path.dirname(kept))
+        shutil.copy(book, kept)
+        old = open(kept, "rb").read()
+        code, out, err = limited_run(4096, "export", d, "--xlsx", kept)
+        assert code == 1 and "statement.xlsx" in err, (code, out, err)
+        assert open(kept, "rb").read() == old
+        assert os.listdir(os.path.dirname(kept)) == ["statement.xlsx"], os.listdir(os.path.dirname(kept))
     print("ok")
 
 

@@ -321,6 +321,13 @@ bool ExportWorkbook(store::TOrvTable& table, const ExportProject& project, const
         error = "내역 파일이 열려 있지 않습니다";
         return false;
     }
+    // The target is checked (a regular file or none, not marked read-only) and its temporary file
+    // made before anything else: a device or a folder as the target gets no work file beside it.
+    store::SaveFile out(path);
+    if (!out.Open()) {
+        error = out.Error();
+        return false;
+    }
     namespace fs = std::filesystem;
     const fs::path target(path);
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -445,8 +452,7 @@ bool ExportWorkbook(store::TOrvTable& table, const ExportProject& project, const
         error = path + ": 통합 문서를 쓸 수 없습니다";
         return false;
     }
-    store::SaveFile out(path);
-    if (!out.Open() || !out.Write(bytes) || !out.Commit()) {
+    if (!out.Write(bytes) || !out.Commit()) {
         error = out.Error();
         return false;
     }

@@ -207,6 +207,15 @@ bool SaveFile::Write(const void* data, std::size_t size)
     return true;
 }
 
+bool SaveFile::Sync()
+{
+    if (m_fd < 0)
+        return Fail("파일이 열려 있지 않습니다", EBADF);
+    if (::fsync(m_fd) != 0)
+        return Fail("파일을 디스크에 쓸 수 없습니다", errno);
+    return true;
+}
+
 bool SaveFile::Commit(int* keptHandle)
 {
     if (m_fd < 0)

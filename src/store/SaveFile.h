@@ -39,6 +39,9 @@ public:
     // The temporary file's descriptor, for callers that need it (ftruncate, reading back); -1 when
     // not open.
     int Handle() const { return m_fd; }
+    // fsync of the temporary file, before any Commit: a caller that replaces several files
+    // together has all of them on disk before the first rename. False with Error() set.
+    bool Sync();
     // fsync, close, rename over the target, fsync of the directory. After a failure the target is
     // as it was and the temporary file is gone. With `keptHandle`, the descriptor is not closed but
     // handed over once the rename is done: a table that replaces its own file (a pack) goes on

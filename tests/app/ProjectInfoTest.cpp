@@ -6,6 +6,7 @@
 
 #include "../appmodel/BidFixture.h"
 #include "AppTestSupport.h"
+#include "FileSizeLimit.h"
 #include "TempDir.h"
 
 #include <QApplication>
@@ -146,4 +147,32 @@ TEST(ProjectInfo, TextTheCodePageCannotHoldIsRefusedNotLost)
     ASSERT_EQ(capture.shown.size(), 1u);
     EXPECT_EQ(capture.shown[0].rfind("오류|error|ok|", 0), 0u) << capture.shown[0];
     EXPECT_EQ(ReadFileBytes(MemPath(dir)), before);
+}
+
+// A disk that fills up while BID.MEM is written: the old file stays byte for byte, no temporary
+// file is left, the dialog says so and stays open with what was typed.
+TEST(ProjectInfo, ADiskFullWhileSavingKeepsTheOldFileAndTheDialog)
+{
+    TempDir dir;
+    WriteAuthorityMem(dir);
+    const std::string before = ReadFileBytes(MemPath(dir));
+    MessageCapture capture;
+    app::TFM_BidJungBo dialog(MemPath(dir));
+    bool open = false;
+    const bool saved = RunDialog(dialog, [&] {
+        dialog.Edit("C_EDT_COMP")->setText("가나건설");
+        FileSizeLimit limit(64);
+        dialog.OkButton()->click();
+        open = dialog.isVisible();
+    });
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(open);
+    ASSERT_EQ(capture.shown.size(), 1u);
+    EXPECT_EQ(capture.shown[0], "오류|error|ok|정보 화일(" + MemPath(dir) + "를 저장할 수 없습니다.");
+    EXPECT_EQ(ReadFileBytes(MemPath(dir)), before);
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        ++files;
+    EXPECT_EQ(files, 1);
+    EXPECT_EQ(dialog.Edit("C_EDT_COMP")->text(), "가나건설");
 }

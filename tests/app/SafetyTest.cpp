@@ -8,6 +8,7 @@
 
 #include "../appmodel/BidFixture.h"
 #include "AppTestSupport.h"
+#include "FileSizeLimit.h"
 #include "TempDir.h"
 
 #include <QAction>
@@ -283,4 +284,78 @@ TEST_F(SafetyTest, AFailingBackupRefusesTheChange)
     QTest::keyClick(Grid(), Qt::Key_F3);
     EXPECT_EQ(m_capture.shown.size(), 2u); // refused again, no completion message
     EXPECT_EQ(ReadFileBytes(Dbf()), before);
+}
+
+// The price dialog's write on a disk that is full: first the run's backup cannot be taken (the
+// change is refused), then, with the backup taken, the line itself cannot be written. Each time the
+// failure is shown and the statement files stay as they were.
+TEST_F(SafetyTest, APriceEntryOnAFullDiskIsReportedAndWritesNothing)
+{
+    Open();
+    const std::string dbf = Records(Dbf());
+    const std::string mem = ReadFileBytes(Mem());
+    Details(2, 2);
+    m_price = 5000;
+    {
+        FileSizeLimit limit(900); // BID.DBF holds 7 lines of 252 bytes after its header
+        m_window->EnterPrices();
+    }
+    ASSERT_EQ(m_capture.shown.size(), 1u);
+    EXPECT_EQ(m_capture.shown[0].rfind("오류|error|ok|백업을 만들 수 없어 변경하지 않았습니다.\r", 0), 0u)
+        << m_capture.shown[0];
+    EXPECT_TRUE(statement::ListBackups(m_dir.str()).empty());
+    EXPECT_EQ(Records(Dbf()), dbf);
+    EXPECT_EQ(ReadFileBytes(Mem()), mem);
+
+    // The backup is taken by a change that fits; then the last line cannot be written.
+    Details(1, 2);
+    m_price = 1000;
+    m_window->EnterPrices();
+    Commit();
+    ASSERT_EQ(statement::ListBackups(m_dir.str()).size(), 1u);
+    const std::string priced = Records(Dbf());
+    const std::size_t shown = m_capture.shown.size();
+    Details(2, 2);
+    m_price = 5000;
+    {
+        FileSizeLimit limit(900);
+        m_window->EnterPrices();
+    }
+    Commit(); // nothing of the refused line is left to be written later
+    ASSERT_EQ(m_capture.shown.size(), shown + 1);
+    EXPECT_EQ(m_capture.shown.back().rfind("오류|error|ok|", 0), 0u) << m_capture.shown.back();
+    EXPECT_EQ(Records(Dbf()), priced);
+    EXPECT_EQ(ReadFileBytes(Mem()), mem);
+}
+
+// The diskette command on a medium that fills up: the failure is shown instead of the completion,
+// the medium keeps its old pair, and the statement is shown again unchanged.
+TEST_F(SafetyTest, ADiskOnAFullMediumSaysSoAndKeepsTheOldPair)
+{
+    Open();
+    Commit();
+    const std::string dbf = Records(Dbf());
+    const std::string mem = ReadFileBytes(Mem());
+    TempDir target;
+    WriteFileBytes(target.file("BID.DBF"), "old table");
+    WriteFileBytes(target.file("BID.MEM"), "old memory");
+    m_window->askSubmissionFolder = [&] { return target.str(); };
+    m_capture.answers = {app::MessageAnswer::Yes}; // go on despite the check's findings
+    QSignalSpy finished(m_window.get(), &TFm_BidMain::ShowSequenceFinished);
+    {
+        FileSizeLimit limit(900);
+        m_window->DiskCommand();
+    }
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(10000));
+    ASSERT_EQ(m_capture.shown.size(), 2u);
+    EXPECT_EQ(m_capture.shown[1], "오류|error|ok|디스켓용량이 부족하거나 디스켓이 불량일 수 있습니다.");
+    EXPECT_EQ(ReadFileBytes(target.file("BID.DBF")), "old table");
+    EXPECT_EQ(ReadFileBytes(target.file("BID.MEM")), "old memory");
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(target.path()))
+        ++files;
+    EXPECT_EQ(files, 2); // no temporary file left on the medium
+    EXPECT_TRUE(m_window->Data().table->IsOpen());
+    EXPECT_EQ(Records(Dbf()), dbf);
+    EXPECT_EQ(ReadFileBytes(Mem()), mem);
 }

@@ -1,10 +1,14 @@
 #include "statement/model/SafetyCopies.h"
 
+#include "FileSizeLimit.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 #include <fstream>
 
 using namespace statement;
@@ -93,4 +97,81 @@ TEST_F(SafetyCopiesTest, AFailingBackupIsReportedAndNotCountedAsTaken)
     EXPECT_TRUE(backup.Ensure(error)) << error;
     EXPECT_TRUE(backup.Taken());
     EXPECT_EQ(ListBackups(m_dir.str()).size(), 1u);
+}
+
+namespace {
+
+std::vector<std::string> NamesIn(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+// The original, a backup and a restore that cannot be written whole (a disk full within the table,
+// a backup whose BID.MEM is gone) fail with a message, count as nothing, and leave the data
+// directory's files and the older copies byte for byte as they were.
+TEST_F(SafetyCopiesTest, CopiesThatFailMidwayLeaveEveryFileWhole)
+{
+    enum class Step { Original, Backup, Restore };
+    struct Case {
+        const char* what;
+        Step step;
+        rlim_t sizeLimit; // 0: none
+        bool backupMemGone;
+    };
+    const Case cases[] = {
+        {"original, disk full", Step::Original, 100, false},
+        {"backup, disk full", Step::Backup, 100, false},
+        {"restore, disk full", Step::Restore, 100, false},
+        {"restore, backup's BID.MEM gone", Step::Restore, 0, true},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteFileBytes(dir.file("BID.DBF"), std::string("\x03\x7e\x01\x02\x05\x00\x00\x00", 8) + std::string(200, 'x'));
+        WriteFileBytes(dir.file("BID.MEM"), "mem-1");
+        std::string error;
+        ASSERT_TRUE(TakeBackup(dir.str(), error, Moment(0))) << error;
+        WriteFileBytes(dir.file("BID.DBF"), std::string("\x03\x7e\x01\x02\x05\x00\x00\x00", 8) + std::string(300, 'y'));
+        WriteFileBytes(dir.file("BID.MEM"), "mem-2");
+        const std::vector<BackupEntry> backups = ListBackups(dir.str());
+        ASSERT_EQ(backups.size(), 1u);
+        const std::string backupDbf = ReadFileBytes(backups[0].path + "/BID.DBF");
+        if (c.backupMemGone)
+            fs::remove(backups[0].path + "/BID.MEM");
+        const std::string dbf = ReadFileBytes(dir.file("BID.DBF"));
+        const std::vector<std::string> names = NamesIn(dir.str());
+
+        error.clear();
+        bool done = true;
+        {
+            FileSizeLimit limit(c.sizeLimit);
+            switch (c.step) {
+            case Step::Original:
+                done = KeepOriginal(dir.str(), error);
+                break;
+            case Step::Backup:
+                done = TakeBackup(dir.str(), error, Moment(5));
+                break;
+            case Step::Restore:
+                done = RestoreBackup(dir.str(), backups[0], error);
+                break;
+            }
+        }
+        EXPECT_FALSE(done) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+        EXPECT_EQ(ReadFileBytes(dir.file("BID.DBF")), dbf) << c.what;
+        EXPECT_EQ(ReadFileBytes(dir.file("BID.MEM")), "mem-2") << c.what;
+        EXPECT_EQ(ListBackups(dir.str()).size(), c.backupMemGone ? 0u : 1u) << c.what;
+        EXPECT_EQ(ReadFileBytes(backups[0].path + "/BID.DBF"), backupDbf) << c.what;
+        EXPECT_EQ(NamesIn(backups[0].path).size(), c.backupMemGone ? 1u : 2u) << c.what; // no partial file
+        EXPECT_FALSE(fs::exists(OriginalDirectory(dir.str()) + "/BID.DBF")) << c.what;
+        std::vector<std::string> after = NamesIn(dir.str());
+        std::erase(after, std::string(kOriginalFolder)); // an empty folder may stay
+        EXPECT_EQ(after, names) << c.what; // no temporary file left
+    }
 }

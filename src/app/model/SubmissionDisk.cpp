@@ -1,12 +1,30 @@
 #include "app/model/SubmissionDisk.h"
 
-#include "statement/model/NumberFunctions.h"
 #include "store/FilePath.h"
 #include "store/MessageSink.h"
+#include "store/SaveFile.h"
+
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
 
 namespace app {
+namespace {
+
+bool ReadWholeFile(const std::string& path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+} // namespace
 
 std::map<std::string, std::string>& DriveMap()
 {
@@ -25,9 +43,6 @@ SubmissionResult WriteSubmission(BidData& data, const std::string& target, Progr
     }
     progress.ProgressStart(2, "전산입찰 제출디스켓을 만들고 있습니다.");
     progress.ProgressStep(1, "");
-    std::error_code ec;
-    for (const char* name : {kBidDbfName, kBidMemName})
-        std::filesystem::remove(store::JoinPath(target, name), ec); // failures do not matter here
     if (data.table)
         data.table->Close();
 
@@ -35,19 +50,35 @@ SubmissionResult WriteSubmission(BidData& data, const std::string& target, Progr
         progress.ProgressEnd();
         store::ReportMessage(text, store::kCaptionError, store::MessageIcon::Error);
     };
-    int copied = 0;
-    for (const char* name : {kBidDbfName, kBidMemName}) {
-        if (copied++ > 0)
+    // Both files are written whole under temporary names on the medium and synced before either
+    // replaces the old one: a medium that fills up or fails midway keeps its old pair as it was,
+    // and never holds a half-written BID.DBF or one file of each state.
+    const char* const names[] = {kBidDbfName, kBidMemName};
+    std::vector<std::unique_ptr<store::SaveFile>> outs;
+    for (const char* name : names) {
+        if (!outs.empty())
             progress.ProgressStep(1, "");
-        const std::string source = store::ResolvePath(data.dataDir, name);
-        if (!store::FileExistsIn(data.dataDir, name)) {
+        std::string bytes;
+        if (!store::FileExistsIn(data.dataDir, name) || !ReadWholeFile(store::ResolvePath(data.dataDir, name), bytes)) {
             fail(store::JoinPath(data.dataDir, name) + " 화일을 복사하는데 실패하였습니다.");
             return SubmissionResult::CopyFailed;
         }
-        if (!statement::CopyFileTo(source, store::JoinPath(target, name))) {
+        auto out = std::make_unique<store::SaveFile>(store::JoinPath(target, name));
+        if (!out->Open() || !out->Write(bytes) || !out->Sync()) {
             fail("디스켓용량이 부족하거나 디스켓이 불량일 수 있습니다.");
             return SubmissionResult::WriteFailed;
         }
+        outs.push_back(std::move(out));
+    }
+    for (std::size_t i = 0; i < outs.size(); ++i) {
+        if (outs[i]->Commit())
+            continue;
+        // The table is in place but its BID.MEM could not follow: the medium's old BID.MEM goes,
+        // so that no pair of two different states is left to be submitted.
+        if (i > 0)
+            ::unlink(store::JoinPath(target, names[i]).c_str());
+        fail("디스켓용량이 부족하거나 디스켓이 불량일 수 있습니다.");
+        return SubmissionResult::WriteFailed;
     }
     progress.ProgressStep(1, "");
     progress.ProgressEnd();

@@ -19,8 +19,9 @@ enum class SubmissionResult {
 };
 
 // Copies BID.DBF and BID.MEM of the data directory into `target` as they are at this moment: the
-// old files there are deleted first, the shared bid table is closed (which ends its exclusive
-// hold), then each file is copied whole. Progress and the result's message are reported; the
+// shared bid table is closed (which ends its exclusive hold), both files are written whole under
+// temporary names on the medium, then renamed over the old ones; a failure before the renames
+// leaves the medium's old files as they were. Progress and the result's message are reported; the
 // caller then runs the show sequence again whatever the result (the table is closed).
 SubmissionResult WriteSubmission(BidData& data, const std::string& target, ProgressSink& progress);
 

@@ -51,11 +51,24 @@ PriceResult WriteLine(store::TOrvTable& table, const std::vector<long double>& a
     }
     if (mode == Mode::Check)
         return result;
+    std::vector<double> before;
+    for (int field : fields)
+        before.push_back(area.GetNumber(field));
     for (std::size_t i = 0; i < fields.size(); ++i)
         area.SetNumber(fields[i], static_cast<double>(assignments[i].second));
     area.Post();
-    if (mode == Mode::Commit)
-        area.Commit();
+    if (mode == Mode::Commit) {
+        try {
+            area.Commit();
+        } catch (const store::StoreError&) {
+            // The line could not be written (a full disk): the table in memory gets its old values
+            // back, so the refused price is neither shown nor written by a later save.
+            for (std::size_t i = 0; i < fields.size(); ++i)
+                area.SetNumber(fields[i], before[i]);
+            area.Post();
+            throw;
+        }
+    }
     result.written = true;
     return result;
 }

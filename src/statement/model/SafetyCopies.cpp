@@ -10,6 +10,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 
 namespace statement {
 namespace {
@@ -185,12 +187,34 @@ std::vector<BackupEntry> ListBackups(const std::string& dataDir)
 
 bool RestoreBackup(const std::string& dataDir, const BackupEntry& backup, std::string& error)
 {
-    if (!store::CopyFileAtomically(store::JoinPath(backup.path, kDbfName), store::ResolvePath(dataDir, kDbfName),
-                                   error))
+    // Both files are written under temporary names and synced before either replaces the present
+    // one: a failure leaves the data directory's pair as it was, never one file of each state.
+    std::unique_ptr<store::SaveFile> outs[2];
+    const char* const names[] = {kDbfName, kMemName};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::string source = store::JoinPath(backup.path, names[i]);
+        std::ifstream in(source, std::ios::binary);
+        if (!in) {
+            error = source + ": 파일을 읽을 수 없습니다";
+            return false;
+        }
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad()) {
+            error = source + ": 파일을 읽을 수 없습니다";
+            return false;
+        }
+        outs[i] = std::make_unique<store::SaveFile>(store::ResolvePath(dataDir, names[i]));
+        if (!outs[i]->Open() || !outs[i]->Write(bytes) || !outs[i]->Sync()) {
+            error = outs[i]->Error();
+            return false;
+        }
+    }
+    if (!outs[0]->Commit()) {
+        error = outs[0]->Error();
         return false;
-    if (!store::CopyFileAtomically(store::JoinPath(backup.path, kMemName), store::ResolvePath(dataDir, kMemName),
-                                   error)) {
-        error = "BID.DBF는 복원되었으나 BID.MEM을 복원하지 못했습니다: " + error;
+    }
+    if (!outs[1]->Commit()) {
+        error = "BID.DBF는 복원되었으나 BID.MEM을 복원하지 못했습니다: " + outs[1]->Error();
         return false;
     }
     return true;

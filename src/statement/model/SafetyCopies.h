@@ -45,8 +45,9 @@ bool TakeBackup(const std::string& dataDir, std::string& error, long long now = 
 std::vector<BackupEntry> ListBackups(const std::string& dataDir);
 
 // Puts a backup's BID.DBF and BID.MEM back in place of the data directory's (the table must be
-// closed). The caller takes a backup of the present state first. False with `error`; a failure on
-// the second file leaves the first restored, and says so.
+// closed). The caller takes a backup of the present state first. Both files are written whole
+// before either is replaced: False with `error` and the present pair as it was, except when the
+// very last rename fails (BID.DBF restored, BID.MEM not), which the error says.
 bool RestoreBackup(const std::string& dataDir, const BackupEntry& backup, std::string& error);
 
 // The backup of one run: taken before its first change, once. Every command that changes the
