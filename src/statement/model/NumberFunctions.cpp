@@ -21,6 +21,20 @@
 
 namespace statement {
 
+int SevenDecimalPadding(long double x)
+{
+    const long double magnitude = std::fabs(x);
+    int padding = magnitude < 1e8L    ? 0
+                  : magnitude < 1e9L  ? 1
+                  : magnitude < 1e10L ? 2
+                  : magnitude < 1e11L ? 3
+                  : magnitude < 1e12L ? 4
+                                      : 5;
+    if (x < 0)
+        ++padding;
+    return padding;
+}
+
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
@@ -32,15 +46,7 @@ std::string SevenDecimalText(long double x, bool grouped)
 {
     if (!std::isfinite(x))
         return store::FixedDecimal(x, 7); // "nan", "inf", "-inf": no point, nothing to pad
-    const long double magnitude = std::fabs(x);
-    int padding = magnitude < 1e8L    ? 0
-                  : magnitude < 1e9L  ? 1
-                  : magnitude < 1e10L ? 2
-                  : magnitude < 1e11L ? 3
-                  : magnitude < 1e12L ? 4
-                                      : 5;
-    if (x < 0)
-        ++padding;
+    const int padding = SevenDecimalPadding(x);
     std::string text = store::FixedDecimal(x, 7 - padding);
     text.append(static_cast<std::size_t>(padding), '0');
     return grouped ? store::GroupThousands(text) : text;

@@ -32,6 +32,10 @@ namespace statement {
 // Every stored amount is TruncateDigits(0, ...): whole won. The result is never -0.
 long double TruncateDigits(int digits, long double x);
 
+// How many of the seven decimal places a value of this size cannot hold reliably (0 below 10^8,
+// one more per power of ten up to 5, one more for a negative value); those places are written "0".
+int SevenDecimalPadding(long double x);
+
 // Display text of x: the seven-decimal text with trailing zeros dropped (and the point with them),
 // keeping at least `minDecimals` decimals (at most seven).
 // Styles: 0 grouped ("1,234.5"), zero shown as "0"; 1 grouped, zero shown as empty text;

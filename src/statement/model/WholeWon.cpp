@@ -23,15 +23,7 @@ long double CutToWholeWon(long double x)
     // fraction lies in [0.9, 1)): carry when gap * 10^(decimals + 1) < 5. The product is rounded
     // once and rounding is monotonic, so a product below or above 5 tells the exact side; a
     // product of exactly 5 leaves it open and the text decides.
-    const long double magnitude = std::fabs(x);
-    int padding = magnitude < 1e8L    ? 0
-                  : magnitude < 1e9L  ? 1
-                  : magnitude < 1e10L ? 2
-                  : magnitude < 1e11L ? 3
-                  : magnitude < 1e12L ? 4
-                                      : 5;
-    if (x < 0)
-        ++padding;
+    const int padding = SevenDecimalPadding(x);
     // 10^(decimals + 1) for decimals = 7 - padding, padding 0..6.
     static constexpr long double kScale[] = {1e8L, 1e7L, 1e6L, 1e5L, 1e4L, 1e3L, 1e2L};
     const long double scaled = (1.0L - fraction) * kScale[padding];
